@@ -1,0 +1,177 @@
+// The controls of the platform layer, named after the classic desktop class
+// library that the program was first written for. This header includes no
+// toolkit header: Qt 6 Widgets (platform/qt/) and Win32 (platform/win32/) stand
+// behind it.
+//
+// Ownership: a control is created with `new` and its parent owns and destroys
+// it, so a form keeps plain pointers to its controls.
+// Events: a handler that throws never reaches the toolkit's event loop; the
+// layer catches the failure at the handler's edge and shows it in the
+// application's standard exception display (Application->ShowException).
+// Texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrum {
+
+using TNotifyEvent = std::function<void()>;
+
+// Colours as the classic library encodes them: 0x00BBGGRR, or a system colour
+// with the high bit set.
+using TColor = std::uint32_t;
+constexpr TColor clBlack = 0x00000000;
+constexpr TColor clRed = 0x000000FF;
+constexpr TColor clWindowText = 0x80000008;
+constexpr TColor clBtnFace = 0x8000000F;
+
+using TAnchors = unsigned;
+constexpr TAnchors akLeft = 1, akTop = 2, akRight = 4, akBottom = 8;
+
+enum class TAlign { alNone, alBottom };
+enum class TBevelShape { bsBox, bsTopLine };
+
+class TWinControl;
+
+// Anything owned by another component, with a name (the toolkit's object name).
+class TComponent {
+public:
+    explicit TComponent(TComponent* owner);
+    virtual ~TComponent();
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    TComponent* Owner() const { return owner_; }
+    const std::string& Name() const { return name_; }
+    virtual void SetName(const std::string& name);
+
+private:
+    friend class TApplication;
+    TComponent* owner_;
+    std::string name_;
+    std::vector<std::unique_ptr<TComponent>> owned_;
+};
+
+// A visible control. Positions and sizes are pixels at 96 dpi.
+class TControl : public TComponent {
+public:
+    ~TControl() override;
+
+    void SetName(const std::string& name) override;
+    void SetBounds(int left, int top, int width, int height);
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetAnchors(TAnchors anchors);
+    void SetAlign(TAlign align);
+    void SetTabOrder(int order);  // position among its parent's focusable controls
+    void SetFontColor(TColor color);
+    TColor FontColor() const;
+    void SetFontBold(bool bold);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+
+    // The toolkit's object behind the control (a QWidget* under Qt, an HWND
+    // under Win32); for the backend and its tests only.
+    void* NativeHandle() const { return native_; }
+
+protected:
+    TControl(TWinControl* parent, void* native);
+    void* native_;
+    TColor fontColor_ = clWindowText;
+};
+
+// A control that holds other controls.
+class TWinControl : public TControl {
+protected:
+    using TControl::TControl;
+};
+
+class TLabel : public TControl {
+public:
+    explicit TLabel(TWinControl* parent);
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);  // also the accessible name
+    void SetAutoSize(bool autoSize);              // the label sizes itself to its text
+    void SetSelectable(bool selectable);          // text can be selected with the mouse and copied
+};
+
+class TEdit : public TControl {
+public:
+    explicit TEdit(TWinControl* parent);
+    std::string Text() const;
+    void SetText(const std::string& text);  // fires OnChange when the text changes
+    TNotifyEvent OnChange;                   // every change of the text, by user or code
+};
+
+class TButton : public TControl {
+public:
+    explicit TButton(TWinControl* parent);
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);  // "&" marks the accelerator
+    // The default button runs when Enter is pressed in an edit or combo box of its form.
+    void SetDefault(bool isDefault);
+    bool Default() const;
+    void Click();  // as if the user clicked it
+    TNotifyEvent OnClick;
+};
+
+class TBevel : public TControl {
+public:
+    explicit TBevel(TWinControl* parent);
+    void SetShape(TBevelShape shape);
+};
+
+class TRadioGroup : public TWinControl {
+public:
+    explicit TRadioGroup(TWinControl* parent);
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    void SetItems(const std::vector<std::string>& items);
+    int ItemCount() const;
+    void SetColumns(int columns);
+    int ItemIndex() const;  // -1 when nothing is selected
+    // Below -1 becomes -1, beyond the last item becomes the last item. Fires
+    // OnClick when the selection changes.
+    void SetItemIndex(int index);
+    TNotifyEvent OnClick;  // every change of the selection, by user or code
+};
+
+// The item list of a combo box.
+class TStrings {
+public:
+    virtual ~TStrings() = default;
+    virtual int Count() const = 0;
+    virtual std::string Get(int index) const = 0;
+    virtual void Add(const std::string& s) = 0;
+    virtual void Insert(int index, const std::string& s) = 0;
+    virtual void Delete(int index) = 0;
+    virtual void Clear() = 0;  // the combo box keeps its text
+};
+
+// An editable drop-down combo box.
+class TComboBox : public TWinControl {
+public:
+    explicit TComboBox(TWinControl* parent);
+    ~TComboBox() override;
+    TStrings& Items();
+    std::string Text() const;
+    void SetText(const std::string& text);  // does not fire OnChange
+    int ItemIndex() const;
+    void SetItemIndex(int index);  // selects and shows the item; does not fire OnChange
+    int ItemHeight() const;
+    void SetItemHeight(int height);
+    // Fires when the user types in the box or picks an entry; changes made by
+    // code (SetText, SetItemIndex, Items()) do not fire it.
+    TNotifyEvent OnChange;
+
+private:
+    std::unique_ptr<TStrings> items_;
+};
+
+}  // namespace kestrum

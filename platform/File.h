@@ -1,0 +1,41 @@
+// File functions of the platform layer: the few operations the engine needs to
+// test, open and read a user's file. No OS header here; one implementation per
+// backend (platform/posix/File.cpp, platform/win32/File.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kestrum {
+
+// An open file; negative means invalid.
+using THandle = std::intptr_t;
+constexpr THandle kInvalidHandle = -1;
+
+// True when the name exists and is not a directory. On Windows the test is a
+// directory search judging the first match (so wildcards may pass); on POSIX it
+// is a plain existence test.
+bool FileExists(const std::string& fileName);
+
+// Opens an existing file for reading only. Never creates, changes or truncates
+// the file, never blocks (a FIFO without a writer, a device), and the handle is
+// not inherited by child processes. Returns kInvalidHandle on failure.
+THandle FileOpenRead(const std::string& fileName);
+
+// Moves to an absolute byte offset. A negative offset fails. Seeking beyond the
+// end of the file succeeds (the next read then returns 0). Returns false on failure.
+bool FileSeek(THandle handle, std::int64_t offset);
+
+// The current byte offset from the start, or -1 on failure.
+std::int64_t FilePosition(THandle handle);
+
+// Reads up to count bytes; returns how many arrived (0 at end of file). A read
+// error counts as none, so it returns 0 too. Retries interrupted and short reads
+// until count bytes arrived or the file ends.
+std::size_t FileRead(THandle handle, void* buffer, std::size_t count);
+
+// Closes a handle; an invalid handle is ignored.
+void FileClose(THandle handle);
+
+}  // namespace kestrum

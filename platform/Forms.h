@@ -1,0 +1,115 @@
+// The form and the application object of the platform layer (see Controls.h
+// for the rules on ownership, events and texts).
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Controls.h"
+
+namespace kestrum {
+
+// Message-box flags, as the Win32 message box takes them.
+constexpr int MB_OK = 0x00;
+constexpr int MB_ICONERROR = 0x10;
+constexpr int MB_ICONWARNING = 0x30;
+constexpr int MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1;
+
+enum class TCursor { crDefault, crHourGlass };
+
+class TForm : public TWinControl {
+public:
+    TForm();
+    ~TForm() override;
+
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    void SetPosition(int left, int top);  // outer top-left corner on the screen
+    void SetClientSize(int width, int height);
+    int ClientWidth() const;
+    int ClientHeight() const;
+    // A single fixed border with system menu and minimise box, no maximise box.
+    void SetFixedSingleBorder();
+    void SetColor(TColor color);
+    // Font asked for by family name and character height in pixels; where the
+    // family is missing, a font covering Japanese stands in.
+    void SetFont(const std::string& family, int heightPixels);
+    void SetCursor(TCursor cursor);  // pointer shape over the whole window
+
+    bool Visible() const;
+    void Show();
+    void Hide();   // fires OnHide when the form was visible
+    void Close();  // hides the form; closing the main form ends Application->Run
+
+    TNotifyEvent OnCreate;  // fired by Application->CreateForm after construction
+    TNotifyEvent OnShow;    // fired when the form becomes visible
+    TNotifyEvent OnHide;    // fired when the form is hidden
+    // Local files dropped onto the form, in the order the file manager gave them.
+    std::function<void(const std::vector<std::string>&)> OnDropFiles;
+
+protected:
+    void FireCreate();
+
+private:
+    friend class TApplication;
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+class TApplication {
+public:
+    using MessageBoxHook =
+        std::function<int(const std::string& text, const std::string& caption, int flags)>;
+
+    TApplication();
+    ~TApplication();
+
+    // Sets up the toolkit; argc and argv must outlive the application.
+    void Initialize(int& argc, char** argv);
+
+    // Creates the form; the first one becomes the main form. Fires its OnCreate.
+    template <class T>
+    void CreateForm(T*& reference) {
+        auto form = std::make_unique<T>();
+        reference = form.get();
+        AdoptForm(std::move(form));
+    }
+    TForm* MainForm() const;
+
+    // Shows the main form and runs the message loop until the main form closes
+    // or Terminate is called (also on SIGINT, SIGTERM, SIGHUP). The main form is
+    // hidden before Run returns, so its OnHide runs on every normal end.
+    void Run();
+    void Terminate();
+    // Runs pending events once; for tests.
+    void ProcessMessages();
+
+    std::string Title() const;
+    void SetTitle(const std::string& title);
+
+    // A modal message box owned by the application; returns the button pressed.
+    int MessageBox(const std::string& text, const std::string& caption, int flags);
+    // The standard exception display: an error box with the failure's text,
+    // captioned with the title.
+    void ShowException(const std::exception& failure);
+    // Runs a handler, showing whatever it throws in the exception display.
+    void HandleEvent(const std::function<void()>& handler);
+
+    // Replaces every message box (and so the exception display), so that tests
+    // never block on a modal window. An empty hook restores the real boxes.
+    void SetMessageBoxHook(MessageBoxHook hook);
+
+private:
+    void AdoptForm(std::unique_ptr<TForm> form);
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The one application object, as the classic library has it.
+extern TApplication* Application;
+
+}  // namespace kestrum
