@@ -1,0 +1,31 @@
+// The parameters of one sum and the six inputs they are filled from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kestrum {
+
+// What one sum works on. Every member is overwritten only by ValidateInput,
+// step by step; a validation that stops early keeps the later members as an
+// earlier validation left them.
+struct TParam {
+    std::string TargetFileName;  // exactly as entered, not trimmed
+    bool LittleEndian = false;
+    bool Signed = false;
+    std::int32_t BeginAddress = 0;  // first byte summed, inclusive
+    std::int32_t EndAddress = 0;    // last byte summed, inclusive
+    std::int32_t UnitSize = 0;      // 1, 2 or 4
+};
+
+// The inputs as the window (or the command line) holds them.
+struct TInputs {
+    int UnitIndex = 0;    // 0, 1, 2 for 1, 2, 4 bytes; -1 when none is selected
+    std::string FileText;
+    int EndianIndex = 0;  // 0 big, 1 little, -1 none
+    int SignIndex = 0;    // 0 unsigned, 1 signed, -1 none
+    std::string BeginText;
+    std::string EndText;
+};
+
+}  // namespace kestrum

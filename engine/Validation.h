@@ -1,0 +1,30 @@
+// Filling TParam from the inputs, and the file and range tests.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Param.h"
+
+namespace kestrum {
+
+// Hexadecimal digits only (no blank, sign or prefix), at least one; rejects a
+// text once a digit would be appended to a value above 0FFFFFFF. The value is
+// kept as signed 32-bit, so 80000000..FFFFFFFF come out negative.
+std::optional<std::int32_t> ConvertAddress(std::string_view text);
+
+// TargetFileName is not empty and names an existing file that is not a directory.
+bool IsFileValid(const TParam& param);
+
+// EndAddress >= BeginAddress and the range length is a multiple of UnitSize,
+// in wrapping signed 32-bit arithmetic.
+bool IsRangeValid(const TParam& param);
+
+// Fills param from the inputs in a fixed order and tests it, stopping at the
+// first failure. errorText, when given, receives the failure text or "".
+// Never throws.
+bool ValidateInput(TParam& param, const TInputs& inputs, std::string* errorText = nullptr);
+
+}  // namespace kestrum
