@@ -1,0 +1,90 @@
+// The main window: the file field, the reading options, the address range, the
+// Sum, Browse and About commands, the live preview and the stored inputs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "components/HistoryComboBox.h"
+#include "engine/Param.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/File.h"
+#include "platform/Forms.h"
+
+namespace kestrum {
+
+class TFormKestrum : public TForm {
+  public:
+    TFormKestrum();
+    ~TFormKestrum() override;
+
+    // The twenty components, owned by the form through their parent.
+    THistoryComboBox* HCBoxTgtFile;
+    TLabel* LabelFName;
+    TRadioGroup* RGroupEndian;
+    TRadioGroup* RGroupUnit;
+    TLabel* LabelBeginAddr;
+    TEdit* EditBeginAddr;
+    TLabel* LabelEndAddr;
+    TEdit* EditEndAddr;
+    TLabel* LabelBeginData;
+    TLabel* LabelEndData;
+    TButton* ButtonGo;
+    TBevel* Bevel1;
+    TButton* ButtonBrowse;
+    TOpenDialog* OpenDialog;
+    TLabel* Label6;
+    TLabel* LabelSumDec;
+    TLabel* Label7;
+    TLabel* LabelSumHex;
+    TButton* ButtonAbout;
+    TRadioGroup* RGroupSign;
+
+    // Event handlers, wired in the constructor.
+    void FormCreate();
+    void FormShow();
+    void FormHide();
+    void HCBoxTgtFileChange();
+    void RGroupEndianClick();
+    void RGroupUnitClick();
+    void RGroupSignClick();
+    void EditBeginAddrChange();
+    void EditEndAddrChange();
+    void ButtonBrowseClick();
+    void ButtonGoClick();
+    void ButtonAboutClick();
+    void FormDropFiles(const std::vector<std::string>& fileNames);
+
+    // The parameters as the last validation left them (read-only, for tests).
+    const TParam& Parameters() const { return Param; }
+
+  private:
+    void CreateControls();  // FormKestrumLayout.cpp
+    void WireEvents();
+
+    // Fills Param from the controls; errorText, when given, gets the failure text.
+    bool ValidateInput(std::string* errorText = nullptr);
+    bool IsFileValid() const;
+    bool IsRangeValid() const;
+    bool ReadUnit(THandle file, std::int64_t& value) const;
+    bool ReverseUnitBytes(std::uint8_t* buffer) const;
+    static void SwapBytes(std::uint8_t& a, std::uint8_t& b);
+
+    void RefreshPreview();  // Preview.cpp; never throws, never shows a message
+    std::string FormatUnitHex(std::int64_t value) const;
+
+    void LoadSettings();  // Settings.cpp; both swallow every failure
+    void SaveSettings();
+
+    // An empty caption stands for the application title.
+    int ShowMessageBox(const std::string& text, const std::string& caption, int flags);
+
+    TParam Param;
+};
+
+// The program's one window, as Application->CreateForm sets it.
+extern TFormKestrum* FormKestrum;
+
+}  // namespace kestrum

@@ -1,0 +1,127 @@
+// The window's controls at their design positions, sizes and texts (pixels at
+// 96 dpi), in the order the fields are declared.
+#include <string>
+#include <vector>
+
+#include "app/FormKestrum.h"
+
+namespace kestrum {
+
+namespace {
+
+constexpr TAnchors kLeftBottom = akLeft | akBottom;
+
+template <class T>
+T* Place(TWinControl* parent, const char* name, int left, int top, int width, int height) {
+    T* control = new T(parent);
+    control->SetName(name);
+    control->SetBounds(left, top, width, height);
+    return control;
+}
+
+TLabel* PlaceLabel(TWinControl* parent, const char* name, int left, int top, int width,
+                   const std::string& caption) {
+    TLabel* label = Place<TLabel>(parent, name, left, top, width, 15);
+    label->SetAutoSize(true);
+    label->SetCaption(caption);
+    return label;
+}
+
+TRadioGroup* PlaceRadioGroup(TWinControl* parent, const char* name, int left, int top, int width,
+                             const std::string& caption, int columns,
+                             const std::vector<std::string>& items) {
+    TRadioGroup* group = Place<TRadioGroup>(parent, name, left, top, width, 49);
+    group->SetCaption(caption);
+    group->SetColumns(columns);
+    group->SetItems(items);
+    group->SetItemIndex(0);
+    return group;
+}
+
+TButton* PlaceButton(TWinControl* parent, const char* name, int left, int top, int width,
+                     const std::string& caption) {
+    TButton* button = Place<TButton>(parent, name, left, top, width, 25);
+    button->SetCaption(caption);
+    return button;
+}
+
+TEdit* PlaceEdit(TWinControl* parent, const char* name, int left, int top) {
+    TEdit* edit = Place<TEdit>(parent, name, left, top, 185, 23);
+    edit->SetText("0");
+    return edit;
+}
+
+}  // namespace
+
+void TFormKestrum::CreateControls() {
+    SetName("FormKestrum");
+    SetCaption("FormKestrum");
+    SetPosition(192, 107);
+    SetClientSize(489, 342);
+    SetFixedSingleBorder();
+    SetColor(clBtnFace);
+    SetFont("MS UI Gothic", 15);
+    SetFontColor(clWindowText);
+
+    HCBoxTgtFile = Place<THistoryComboBox>(this, "HCBoxTgtFile", 72, 16, 225, 23);
+    HCBoxTgtFile->SetItemHeight(15);
+    HCBoxTgtFile->SetHistoryCount(10);
+    HCBoxTgtFile->SetRegKey("Software\\ORVELT\\Kestrum\\");
+    HCBoxTgtFile->SetSubKey("TgtFNameHistory");
+
+    LabelFName = PlaceLabel(this, "LabelFName", 16, 16, 50, "ファイル：");
+    RGroupEndian = PlaceRadioGroup(this, "RGroupEndian", 16, 48, 281, "エンディアン", 2,
+                                   {"Big （正順）", "Little （逆順）"});
+    RGroupUnit = PlaceRadioGroup(this, "RGroupUnit", 16, 112, 283, "ユニット", 3,
+                                 {"1 バイト", "2 バイト", "4 バイト"});
+    LabelBeginAddr = PlaceLabel(this, "LabelBeginAddr", 16, 176, 82, "開始アドレス：");
+    EditBeginAddr = PlaceEdit(this, "EditBeginAddr", 112, 176);
+    LabelEndAddr = PlaceLabel(this, "LabelEndAddr", 16, 232, 82, "終了アドレス：");
+    EditEndAddr = PlaceEdit(this, "EditEndAddr", 112, 232);
+    LabelBeginData = PlaceLabel(this, "LabelBeginData", 112, 208, 5, "");
+    LabelEndData = PlaceLabel(this, "LabelEndData", 112, 264, 5, "");
+
+    ButtonGo = PlaceButton(this, "ButtonGo", 16, 300, 97, "&S・合計計算");
+    ButtonGo->SetDefault(true);
+    ButtonGo->SetAnchors(kLeftBottom);
+
+    Bevel1 = Place<TBevel>(this, "Bevel1", 0, 288, 489, 54);
+    Bevel1->SetAlign(TAlign::alBottom);
+    Bevel1->SetShape(TBevelShape::bsTopLine);
+
+    ButtonBrowse = PlaceButton(this, "ButtonBrowse", 312, 16, 75, "&R・参照");
+
+    OpenDialog = new TOpenDialog(this);
+    OpenDialog->SetName("OpenDialog");
+
+    Label6 = PlaceLabel(this, "Label6", 144, 300, 29, "Dec:");
+    Label6->SetAnchors(kLeftBottom);
+    LabelSumDec = PlaceLabel(this, "LabelSumDec", 184, 300, 7, "");
+    LabelSumDec->SetFontBold(true);
+    LabelSumDec->SetAnchors(kLeftBottom);
+    Label7 = PlaceLabel(this, "Label7", 320, 300, 28, "Hex:");
+    Label7->SetAnchors(kLeftBottom);
+    LabelSumHex = PlaceLabel(this, "LabelSumHex", 360, 300, 7, "");
+    LabelSumHex->SetFontBold(true);
+    LabelSumHex->SetAnchors(kLeftBottom);
+
+    ButtonAbout = PlaceButton(this, "ButtonAbout", 400, 16, 75, "&A・About");
+    RGroupSign = PlaceRadioGroup(this, "RGroupSign", 312, 112, 161, "符号", 2, {"無し", "付き"});
+
+    // The totals and the previewed bytes are there to be copied.
+    for (TLabel* label : {LabelSumDec, LabelSumHex, LabelBeginData, LabelEndData}) {
+        label->SetSelectable(true);
+    }
+
+    HCBoxTgtFile->SetTabOrder(0);
+    ButtonBrowse->SetTabOrder(1);
+    RGroupEndian->SetTabOrder(2);
+    ButtonAbout->SetTabOrder(3);
+    RGroupUnit->SetTabOrder(4);
+    RGroupSign->SetTabOrder(5);
+    EditBeginAddr->SetTabOrder(6);
+    EditEndAddr->SetTabOrder(7);
+    ButtonGo->SetTabOrder(8);
+}
+
+}  // namespace kestrum

@@ -1,0 +1,61 @@
+// The live preview: on every change of an input the old totals go, the first
+// and last unit of the range are shown as bytes, and invalid inputs turn red.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/FormKestrum.h"
+#include "engine/SumRun.h"
+
+namespace kestrum {
+
+void TFormKestrum::RefreshPreview() {
+    try {
+        LabelSumDec->SetCaption("");
+        LabelSumHex->SetCaption("");
+
+        // Labels the refresh cannot fill are cleared rather than left showing
+        // bytes of a range that is no longer the current one.
+        std::string beginData;
+        std::string endData;
+        if (ValidateInput() && IsFileValid() && IsRangeValid()) {
+            try {
+                TOpenFile file(Param.TargetFileName);
+                // The unit at offset, formatted; nothing when the seek or read fails.
+                auto unitAt = [&](std::int64_t offset) -> std::optional<std::string> {
+                    std::int64_t value = 0;
+                    if (!FileSeek(file.Handle(), offset) || !ReadUnit(file.Handle(), value)) {
+                        return std::nullopt;
+                    }
+                    return FormatUnitHex(value);
+                };
+                if (auto first = unitAt(Param.BeginAddress)) {
+                    beginData = *first;
+                    if (auto last = unitAt(std::int64_t{Param.EndAddress} - Param.UnitSize + 1)) {
+                        endData = *last;
+                    }
+                }
+            } catch (...) {
+                // A failed open or read ends the preview silently.
+            }
+        }
+        LabelBeginData->SetCaption(beginData);
+        LabelEndData->SetCaption(endData);
+
+        // The colours judge the parameters as the validation left them: after
+        // a failed file test the addresses are an earlier validation's.
+        const bool fileValid = IsFileValid();
+        if (IsRangeValid()) {
+            LabelBeginAddr->SetFontColor(clWindowText);
+            LabelEndAddr->SetFontColor(clWindowText);
+        } else if (fileValid) {
+            LabelBeginAddr->SetFontColor(clRed);
+            LabelEndAddr->SetFontColor(clRed);
+        }
+        LabelFName->SetFontColor(fileValid ? clWindowText : clRed);
+    } catch (...) {
+        // The preview never reports anything; the Sum command does.
+    }
+}
+
+}  // namespace kestrum
