@@ -31,7 +31,9 @@ public:
     void ClearHistory();  // empties the list (the text stays) and stores it
 
 private:
+    std::string LeafName() const;  // SubKey, or the component's name when SubKey is empty
     std::string KeyPath() const;
+    bool HasStoreKey() const;
 
     std::int32_t HistoryCount = 10;
     std::string RegistryKey;

@@ -1,0 +1,111 @@
+#include "components/HistoryComboBox.h"
+
+#include <algorithm>
+
+#include "platform/Registry.h"
+
+namespace kestrum {
+
+namespace {
+
+// Control characters and the blank (codes 0 to 32) count as blank; bytes of a
+// multi-byte character never do, so a full-width blank is text.
+bool IsBlankOnly(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
+// A negative count keeps no entries, like zero.
+int EntriesToKeep(std::int32_t historyCount) { return std::max<std::int32_t>(historyCount, 0); }
+
+}  // namespace
+
+THistoryComboBox::THistoryComboBox(TWinControl* parent) : TComboBox(parent), HistoryCount(10) {}
+
+THistoryComboBox::~THistoryComboBox() = default;
+
+void THistoryComboBox::SetRegKey(const std::string& key) {
+    std::string withSeparator = key;
+    if (withSeparator.empty() || withSeparator.back() != '\\') {
+        withSeparator += '\\';
+    }
+    if (withSeparator != RegistryKey) {
+        RegistryKey = withSeparator;
+    }
+}
+
+std::string THistoryComboBox::LeafName() const { return SubKey.empty() ? Name() : SubKey; }
+
+std::string THistoryComboBox::KeyPath() const { return RegistryKey + LeafName(); }
+
+// Without a name for the list's own key the path would be RegistryKey itself
+// (or the whole of HKEY_CURRENT_USER), and the save would delete it with
+// everything in it; such a list stays in memory.
+bool THistoryComboBox::HasStoreKey() const { return !RegistryKey.empty() && !LeafName().empty(); }
+
+void THistoryComboBox::LoadHistory() {
+    if (!HasStoreKey()) {
+        return;
+    }
+    TRegistry registry;
+    if (!registry.OpenKey(KeyPath(), false)) {
+        return;
+    }
+    TStrings& items = Items();
+    items.Clear();
+    for (int i = 0; i < EntriesToKeep(HistoryCount); ++i) {
+        const std::string name = std::to_string(i);
+        if (registry.ValueExists(name)) {
+            items.Add(registry.ReadString(name));
+        }
+    }
+    registry.CloseKey();
+}
+
+void THistoryComboBox::AddHistory() {
+    const std::string text = Text();
+    if (IsBlankOnly(text)) {
+        return;
+    }
+    TStrings& items = Items();
+    for (int i = items.Count() - 1; i >= 0; --i) {
+        if (items.Get(i) == text) {
+            items.Delete(i);
+        }
+    }
+    items.Insert(0, text);
+    SetItemIndex(0);
+    const int keep = EntriesToKeep(HistoryCount);
+    while (items.Count() > keep) {
+        items.Delete(items.Count() - 1);
+    }
+    // With a count of zero the selected entry itself goes; the box keeps showing the text.
+    if (Text() != text) {
+        SetText(text);
+    }
+    SaveHistory();
+}
+
+void THistoryComboBox::SaveHistory() {
+    if (!HasStoreKey()) {
+        return;
+    }
+    TRegistry registry;
+    const std::string path = KeyPath();
+    registry.DeleteKey(path);
+    if (!registry.OpenKey(path, true)) {
+        return;
+    }
+    TStrings& items = Items();
+    for (int i = 0; i < items.Count(); ++i) {
+        registry.WriteString(std::to_string(i), items.Get(i));
+    }
+    registry.CloseKey();
+}
+
+void THistoryComboBox::ClearHistory() {
+    Items().Clear();
+    SaveHistory();
+}
+
+}  // namespace kestrum
