@@ -16,7 +16,9 @@ bool IsBlankOnly(const std::string& text) {
 }
 
 // A negative count keeps no entries, like zero.
-int EntriesToKeep(std::int32_t historyCount) { return std::max<std::int32_t>(historyCount, 0); }
+int EntriesToKeep(std::int32_t historyCount) {
+    return std::max<std::int32_t>(historyCount, 0);
+}
 
 }  // namespace
 
@@ -34,14 +36,20 @@ void THistoryComboBox::SetRegKey(const std::string& key) {
     }
 }
 
-std::string THistoryComboBox::LeafName() const { return SubKey.empty() ? Name() : SubKey; }
+std::string THistoryComboBox::LeafName() const {
+    return SubKey.empty() ? Name() : SubKey;
+}
 
-std::string THistoryComboBox::KeyPath() const { return RegistryKey + LeafName(); }
+std::string THistoryComboBox::KeyPath() const {
+    return RegistryKey + LeafName();
+}
 
 // Without a name for the list's own key the path would be RegistryKey itself
 // (or the whole of HKEY_CURRENT_USER), and the save would delete it with
 // everything in it; such a list stays in memory.
-bool THistoryComboBox::HasStoreKey() const { return !RegistryKey.empty() && !LeafName().empty(); }
+bool THistoryComboBox::HasStoreKey() const {
+    return !RegistryKey.empty() && !LeafName().empty();
+}
 
 void THistoryComboBox::LoadHistory() {
     if (!HasStoreKey()) {

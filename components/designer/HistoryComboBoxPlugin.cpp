@@ -10,9 +10,13 @@ namespace kestrum {
 
 HistoryComboBoxPlugin::HistoryComboBoxPlugin(QObject* parent) : QObject(parent) {}
 
-QString HistoryComboBoxPlugin::name() const { return QStringLiteral("kestrum::THistoryComboBox"); }
+QString HistoryComboBoxPlugin::name() const {
+    return QStringLiteral("kestrum::THistoryComboBox");
+}
 
-QString HistoryComboBoxPlugin::group() const { return QStringLiteral("Samples"); }
+QString HistoryComboBoxPlugin::group() const {
+    return QStringLiteral("Samples");
+}
 
 QString HistoryComboBoxPlugin::toolTip() const {
     return QStringLiteral("Editable combo box with a stored most-recently-used list");
@@ -28,9 +32,13 @@ QString HistoryComboBoxPlugin::includeFile() const {
     return QStringLiteral("components/HistoryComboBox.h");
 }
 
-QIcon HistoryComboBoxPlugin::icon() const { return QIcon(); }
+QIcon HistoryComboBoxPlugin::icon() const {
+    return QIcon();
+}
 
-bool HistoryComboBoxPlugin::isContainer() const { return false; }
+bool HistoryComboBoxPlugin::isContainer() const {
+    return false;
+}
 
 // The component is created without a parent control; its widget goes into the
 // designer's parent, and the component lives exactly as long as that widget.

@@ -57,7 +57,7 @@ void StoreStrings(const std::string& path, const std::map<std::string, std::stri
 
 // Each test gets a store file of its own, which starts out missing.
 class HistoryComboBoxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::path(::testing::TempDir()) /
@@ -151,7 +151,8 @@ TEST_F(HistoryComboBoxTest, KeepsTheMostRecentHistoryCountEntries) {
 
 TEST_F(HistoryComboBoxTest, BlankTextsAddNothing) {
     FileHistory();
-    for (const std::string blank : {"", " ", "  \t\r\n", std::string("\0 \x1f", 3)}) {
+    const std::vector<std::string> blanks = {"", " ", "  \t\r\n", std::string("\0 \x1f", 3)};
+    for (const auto& blank : blanks) {
         Add(blank);
         EXPECT_EQ(box_->Items().Count(), 0) << "text of " << blank.size() << " bytes";
     }
@@ -224,7 +225,7 @@ TEST_F(HistoryComboBoxTest, ComponentNameNamesTheKeyWithoutSubKey) {
 TEST_F(HistoryComboBoxTest, WithoutAnyKeyNameNothingIsDeleted) {
     StoreStrings("Software\\ORVELT\\Kestrum", {{"TgtFName", "/data/x.bin"}, {"0", "kept"}});
     ASSERT_EQ(box_->Name(), "");
-    for (const std::string key : {kSettingsKey, std::string("\\")}) {
+    for (const auto& key : {kSettingsKey, std::string("\\")}) {
         box_->SetRegKey(key);
         Add("a");
         box_->ClearHistory();
@@ -246,8 +247,8 @@ TEST_F(HistoryComboBoxTest, GapsInStoredNumbersCloseUpOnTheNextSave) {
     EXPECT_EQ(box_->Text(), "typed");
 
     Add("new");
-    EXPECT_EQ(StoredValues(kListKey), (std::map<int, std::string>{
-                                          {0, "new"}, {1, "zero"}, {2, "two"}, {3, "three"}}));
+    EXPECT_EQ(StoredValues(kListKey),
+              (std::map<int, std::string>{{0, "new"}, {1, "zero"}, {2, "two"}, {3, "three"}}));
 }
 
 TEST_F(HistoryComboBoxTest, LoadReadsOnlyHistoryCountNumbers) {
