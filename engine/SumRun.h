@@ -1,6 +1,7 @@
 // The summation run and its result texts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -8,6 +9,9 @@
 #include "platform/File.h"
 
 namespace kestrum {
+
+// How many bytes SumRange reads at a time; its whole buffer.
+inline constexpr std::size_t kSumBlockBytes = 256 * 1024;
 
 // An open file, read-only, closed when the object goes away.
 class TOpenFile {

@@ -1,0 +1,27 @@
+// The arguments of kestrum-sum, turned into the inputs of a validation.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Param.h"
+
+namespace kestrum {
+
+struct TCommandLine {
+    enum class EAction { Sum, Help, UsageError };
+    EAction Action = EAction::UsageError;
+    TInputs Inputs;
+    std::string Problem;  // what was wrong, for a usage error
+};
+
+// Parses the arguments after the program name:
+//   [--unit 1|2|4] [--little] [--signed] FILE START END
+// Options may come before or between the operands; "--" ends them.
+TCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The one-line synopsis, and the lines that --help adds after it.
+const char* UsageLine();
+const char* UsageDetails();
+
+}  // namespace kestrum

@@ -1,0 +1,60 @@
+// kestrum-sum: the engine's total for scripts and build pipelines.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "engine/SumRun.h"
+#include "engine/Validation.h"
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int Fail(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return kExitFailure;
+}
+
+int Sum(const kestrum::TInputs& inputs) {
+    kestrum::TParam param;
+    std::string errorText;
+    if (!kestrum::ValidateInput(param, inputs, &errorText)) {
+        return Fail(errorText);
+    }
+    std::string output;
+    try {
+        const std::int64_t total = kestrum::SumFile(param);
+        output =
+            "Dec: " + kestrum::FormatDecimal(total) + "\nHex: " + kestrum::FormatHex(total) + "\n";
+    } catch (const std::exception& e) {  // ESumError carries the user's text
+        return Fail(e.what());
+    }
+    // A total that could not be written must not look like a success.
+    if (std::fputs(output.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+        return Fail("kestrum-sum: cannot write the result");
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const kestrum::TCommandLine command = kestrum::ParseCommandLine(args);
+    switch (command.Action) {
+        case kestrum::TCommandLine::EAction::Help:
+            std::fputs(kestrum::UsageLine(), stdout);
+            std::fputs(kestrum::UsageDetails(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+        case kestrum::TCommandLine::EAction::UsageError:
+            std::fprintf(stderr, "kestrum-sum: %s\n%s", command.Problem.c_str(),
+                         kestrum::UsageLine());
+            return kExitUsage;
+        case kestrum::TCommandLine::EAction::Sum:
+            break;
+    }
+    return Sum(command.Inputs);
+}

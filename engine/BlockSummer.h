@@ -1,0 +1,41 @@
+// Adds up units a block of bytes at a time, with the same result as decoding
+// them one by one.
+//
+// Every unit value is a weighted sum of its bytes (big-endian unit 4:
+// 2^24 b0 + 2^16 b1 + 2^8 b2 + b3), so the total of a range only needs the sum
+// of the bytes at each offset within a unit. A signed unit's most significant
+// byte is first XORed with 80 hex, which adds 2^(8n-1) to its value; that bias
+// is taken off again once per unit. The byte sums come from one loop over
+// 64-bit words that the compiler vectorises, counting in 16-bit lanes over
+// chunks short enough that no lane can overflow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/Param.h"
+
+namespace kestrum {
+
+class TBlockSummer {
+  public:
+    // Reads UnitSize (1, 2 or 4), LittleEndian and Signed of param.
+    explicit TBlockSummer(const TParam& param);
+
+    // Adds the units of a block that starts at a unit boundary; count is a
+    // multiple of the unit size.
+    void Add(const std::uint8_t* bytes, std::size_t count);
+
+    // The total of every unit added so far, in 64-bit two's complement.
+    std::int64_t Total() const;
+
+  private:
+    int unitSize_;
+    bool littleEndian_;
+    bool signed_;
+    std::uint8_t flip_[8];     // XOR applied to the byte at each offset modulo 8
+    std::uint64_t column_[8];  // sum of the flipped bytes at each offset modulo 8
+    std::uint64_t units_ = 0;
+};
+
+}  // namespace kestrum
