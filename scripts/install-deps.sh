@@ -8,7 +8,7 @@ set -euo pipefail
 run_pkgs=(g++ cmake make libqt6widgets6 qt6-base-dev qt6-tools-dev libgl-dev
           fonts-ipafont-gothic qt6-qpa-plugins)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-           xvfb xauth desktop-file-utils appstream)
+           xvfb xauth desktop-file-utils appstream man-db)
 
 case "${1:-run}" in
   run) wanted=("${run_pkgs[@]}") ;;
