@@ -1,0 +1,166 @@
+// TApplication over QApplication: start, message loop, message boxes and the
+// standard exception display.
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/Forms.h"
+#include "platform/qt/QtSupport.h"
+#include "platform/qt/TerminationSignals.h"
+
+namespace kestrum {
+
+namespace {
+
+TApplication theApplication;
+
+QMessageBox::Icon IconFor(int flags) {
+    switch (flags & 0xF0) {
+        case MB_ICONERROR:
+            return QMessageBox::Critical;
+        case MB_ICONWARNING:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+std::string ProgramName(const char* path) {
+    std::string_view name = path ? path : "";
+    if (auto slash = name.rfind('/'); slash != std::string_view::npos) {
+        name.remove_prefix(slash + 1);
+    }
+    return std::string(name);
+}
+
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+struct TApplication::State {
+    std::unique_ptr<QApplication> app;
+    std::vector<std::unique_ptr<TForm>> forms;
+    TForm* mainForm = nullptr;
+    std::string title;
+    MessageBoxHook hook;
+    bool terminated = false;
+};
+
+TApplication::TApplication() : state_(std::make_unique<State>()) {}
+
+TApplication::~TApplication() {
+    while (!state_->forms.empty()) {
+        state_->forms.pop_back();
+    }
+    state_->app.reset();
+}
+
+void TApplication::Initialize(int& argc, char** argv) {
+    if (!QApplication::instance()) {
+        if (!DisplayReachable()) {
+            std::fputs("kestrum: no display found; to run it anyway: xvfb-run scripts/run.sh\n",
+                       stderr);
+            std::exit(1);
+        }
+        state_->app = std::make_unique<QApplication>(argc, argv);
+    }
+    // Only closing the main form ends the program, never a last message box.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (state_->title.empty() && argc > 0) {
+        SetTitle(ProgramName(argv[0]));
+    }
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
+    TForm* adopted = form.get();
+    state_->forms.push_back(std::move(form));
+    if (!state_->mainForm) {
+        state_->mainForm = adopted;
+    }
+    adopted->FireCreate();
+}
+
+TForm* TApplication::MainForm() const {
+    return state_->mainForm;
+}
+
+void TApplication::Run() {
+    TForm* main = state_->mainForm;
+    if (!main) {
+        return;
+    }
+    state_->terminated = false;
+    {
+        TerminationSignals onSignal([this] { Terminate(); });
+        main->Show();
+        if (!state_->terminated) {
+            QApplication::exec();
+        }
+        main->Hide();
+    }
+    state_->mainForm = nullptr;
+    while (!state_->forms.empty()) {
+        state_->forms.pop_back();  // the last created goes first
+    }
+}
+
+void TApplication::Terminate() {
+    state_->terminated = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
+
+std::string TApplication::Title() const {
+    return state_->title;
+}
+
+void TApplication::SetTitle(const std::string& title) {
+    state_->title = title;
+    if (QCoreApplication::instance()) {
+        QGuiApplication::setApplicationDisplayName(ToQString(title));
+    }
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+    if (state_->hook) {
+        return state_->hook(text, caption, flags);
+    }
+    TForm* main = state_->mainForm;
+    QWidget* owner = main && main->Visible() ? NativeWidget(*main) : nullptr;
+    QMessageBox box(IconFor(flags), ToQString(caption.empty() ? Title() : caption), ToQString(text),
+                    QMessageBox::Ok, owner);
+    box.exec();
+    return IDOK;
+}
+
+void TApplication::ShowException(const std::exception& failure) {
+    MessageBox(failure.what(), Title(), MB_ICONERROR);
+}
+
+void TApplication::HandleEvent(const std::function<void()>& handler) {
+    try {
+        try {
+            handler();
+        } catch (const std::exception& failure) {
+            ShowException(failure);
+        } catch (...) {
+            ShowException(std::runtime_error("不明なエラーが発生しました。"));
+        }
+    } catch (...) {
+        // The display itself failed; the event loop must still never see it.
+        std::fputs("kestrum: a failure could not be shown\n", stderr);
+    }
+}
+
+void TApplication::SetMessageBoxHook(MessageBoxHook hook) {
+    state_->hook = std::move(hook);
+}
+
+}  // namespace kestrum

@@ -1,0 +1,145 @@
+// TComboBox over an editable QComboBox, with its item list as TStrings.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <stdexcept>
+#include <string>
+
+#include "platform/qt/QtSupport.h"
+
+namespace kestrum {
+
+namespace {
+
+// Rows of the drop-down list at the height asked for (0 keeps the style's).
+class ItemHeightDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int height = 0;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (height > 0) {
+            size.setHeight(height);
+        }
+        return size;
+    }
+};
+
+// Changing the list from code never changes what the box shows: the toolkit
+// would otherwise select the first item added to an empty list, or clear the
+// text together with the list.
+class ComboBoxStrings : public TStrings {
+  public:
+    explicit ComboBoxStrings(QComboBox* box) : box_(box) {}
+
+    int Count() const override { return box_->count(); }
+    std::string Get(int index) const override {
+        Check(index, Count());
+        return FromQString(box_->itemText(index));
+    }
+    void Add(const std::string& s) override { Insert(Count(), s); }
+    void Insert(int index, const std::string& s) override {
+        Check(index, Count() + 1);
+        KeepingText([&] { box_->insertItem(index, ToQString(s)); });
+    }
+    void Delete(int index) override {
+        Check(index, Count());
+        KeepingText([&] { box_->removeItem(index); });
+    }
+    void Clear() override {
+        KeepingText([&] { box_->clear(); });
+    }
+
+  private:
+    static void Check(int index, int limit) {
+        if (index < 0 || index >= limit) {
+            throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+        }
+    }
+    template <class Change>
+    void KeepingText(Change change) {
+        const QString text = box_->currentText();
+        const QString selected =
+            box_->currentIndex() >= 0 ? box_->itemText(box_->currentIndex()) : QString();
+        const bool hadSelection = box_->currentIndex() >= 0 && selected == text;
+        change();
+        if (!hadSelection) {
+            box_->setCurrentIndex(-1);
+        }
+        if (box_->currentText() != text) {
+            box_->setEditText(text);
+        }
+    }
+    QComboBox* box_;
+};
+
+QComboBox* Box(const TComboBox& control) {
+    return static_cast<QComboBox*>(NativeWidget(control));
+}
+
+QComboBox* MakeBox(TWinControl* parent) {
+    auto* box = new QComboBox(ParentWidget(parent));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);  // Enter must not add the text to the list
+    box->setCompleter(nullptr);                 // what the user types stays as typed
+    box->setItemDelegate(new ItemHeightDelegate(box));
+    return box;
+}
+
+}  // namespace
+
+TComboBox::TComboBox(TWinControl* parent)
+    : TWinControl(parent, MakeBox(parent)), items_(std::make_unique<ComboBoxStrings>(Box(*this))) {
+    QComboBox* box = Box(*this);
+    QLineEdit* edit = box->lineEdit();
+    QObject::connect(edit, &QLineEdit::textEdited, box, [this] { Fire(OnChange); });
+    QObject::connect(box, &QComboBox::activated, box, [this] { Fire(OnChange); });
+    QObject::connect(edit, &QLineEdit::returnPressed, box, [box] { ClickDefaultButton(box); });
+    ForwardFileDrops(edit);
+}
+
+TComboBox::~TComboBox() = default;
+
+TStrings& TComboBox::Items() {
+    return *items_;
+}
+
+std::string TComboBox::Text() const {
+    return FromQString(Box(*this)->currentText());
+}
+
+void TComboBox::SetText(const std::string& text) {
+    Box(*this)->setEditText(ToQString(text));
+}
+
+int TComboBox::ItemIndex() const {
+    QComboBox* box = Box(*this);
+    int index = box->currentIndex();
+    // Once the user has typed over the selected item, nothing is selected.
+    return index >= 0 && box->itemText(index) == box->currentText() ? index : -1;
+}
+
+void TComboBox::SetItemIndex(int index) {
+    QComboBox* box = Box(*this);
+    if (index < 0 || index >= box->count()) {
+        box->setCurrentIndex(-1);
+        box->setEditText(QString());
+        return;
+    }
+    box->setCurrentIndex(index);
+    box->setEditText(box->itemText(index));  // also when the user had typed over it
+}
+
+int TComboBox::ItemHeight() const {
+    return itemHeight_ > 0 ? itemHeight_ : Box(*this)->fontMetrics().height();
+}
+
+void TComboBox::SetItemHeight(int height) {
+    itemHeight_ = height;
+    QComboBox* box = Box(*this);
+    if (auto* delegate = dynamic_cast<ItemHeightDelegate*>(box->itemDelegate())) {
+        delegate->height = height;
+    }
+}
+
+}  // namespace kestrum

@@ -1,0 +1,180 @@
+// TForm over a top-level QWidget.
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QShowEvent>
+#include <QWidget>
+
+#include "platform/Forms.h"
+#include "platform/qt/QtSupport.h"
+
+namespace kestrum {
+
+namespace {
+
+class FormWidget : public QWidget {
+  public:
+    TForm* form = nullptr;
+
+    FormWidget() { setAcceptDrops(true); }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        // The close box and Alt+F4 close the form as Close() does.
+        event->ignore();
+        if (form) {
+            form->Close();
+        }
+    }
+    void showEvent(QShowEvent* event) override {
+        ApplyTabOrder(this);
+        QWidget::showEvent(event);
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override { AcceptFiles(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { AcceptFiles(event); }
+    void dropEvent(QDropEvent* event) override {
+        if (DeliverFileDrop(this, event->mimeData())) {
+            event->acceptProposedAction();
+        }
+    }
+
+  private:
+    static void AcceptFiles(QDropEvent* event) {
+        if (!LocalFiles(event->mimeData()).empty()) {
+            event->acceptProposedAction();
+        } else {
+            event->ignore();
+        }
+    }
+};
+
+FormWidget* Widget(const TForm& form) {
+    return static_cast<FormWidget*>(NativeWidget(form));
+}
+
+}  // namespace
+
+struct TForm::State {
+    bool visible = false;
+    bool waitCursor = false;
+};
+
+TForm::TForm() : TWinControl(nullptr, new FormWidget), state_(std::make_unique<State>()) {
+    Widget(*this)->form = this;
+}
+
+TForm::~TForm() {
+    SetCursor(TCursor::crDefault);
+    if (FormWidget* widget = Widget(*this)) {
+        widget->form = nullptr;
+    }
+}
+
+std::string TForm::Caption() const {
+    return FromQString(Widget(*this)->windowTitle());
+}
+
+void TForm::SetCaption(const std::string& caption) {
+    Widget(*this)->setWindowTitle(ToQString(caption));
+}
+
+// For a window, move() places the frame's corner.
+void TForm::SetPosition(int left, int top) {
+    Widget(*this)->move(left, top);
+}
+
+void TForm::SetClientSize(int width, int height) {
+    Widget(*this)->setFixedSize(width, height);
+}
+int TForm::ClientWidth() const {
+    return Widget(*this)->width();
+}
+int TForm::ClientHeight() const {
+    return Widget(*this)->height();
+}
+
+void TForm::SetFixedSingleBorder() {
+    FormWidget* widget = Widget(*this);
+    const bool wasVisible = widget->isVisible();
+    widget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint);
+    if (wasVisible) {
+        widget->show();  // changing the flags hides a window
+    }
+}
+
+void TForm::SetColor(TColor color) {
+    FormWidget* widget = Widget(*this);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void TForm::SetFont(const std::string& family, int heightPixels) {
+    const QString name = ToQString(family);
+    SubstituteMissingFamily(name);
+    QFont font(name);
+    font.setPixelSize(heightPixels);
+    Widget(*this)->setFont(font);  // the controls inherit it
+}
+
+void TForm::SetCursor(TCursor cursor) {
+    const bool wait = cursor == TCursor::crHourGlass;
+    if (wait == state_->waitCursor) {
+        return;
+    }
+    state_->waitCursor = wait;
+    if (!wait) {
+        QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The work that follows blocks the loop: let the pointer change reach the
+    // screen first, without running the user's input.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers);
+}
+
+bool TForm::Visible() const {
+    return state_->visible;
+}
+
+void TForm::Show() {
+    if (state_->visible) {
+        return;
+    }
+    state_->visible = true;
+    FormWidget* widget = Widget(*this);
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
+    Fire(OnShow);
+}
+
+void TForm::Hide() {
+    if (!state_->visible) {
+        return;
+    }
+    state_->visible = false;
+    Widget(*this)->hide();
+    Fire(OnHide);
+}
+
+void TForm::Close() {
+    Hide();
+    if (Application->MainForm() == this) {
+        Application->Terminate();
+    }
+}
+
+void TForm::FireCreate() {
+    Fire(OnCreate);
+}
+
+}  // namespace kestrum

@@ -1,0 +1,44 @@
+// Helpers shared by the Qt implementations of the controls.
+#pragma once
+
+#include <QColor>
+#include <QMimeData>
+#include <string>
+#include <vector>
+
+#include "platform/Controls.h"
+#include "platform/qt/QtNative.h"
+
+namespace kestrum {
+
+// The colour a TColor stands for, system colours taken from the palette.
+QColor ToQColor(TColor color);
+
+// The widget that a child of this parent goes into (null for none).
+QWidget* ParentWidget(TWinControl* parent);
+
+// Runs an event handler through the application's exception display.
+void Fire(const TNotifyEvent& handler);
+
+// Enter in an edit of a form runs the form's default button.
+void ClickDefaultButton(QWidget* from);
+
+// Chains the tab order of the window's controls by their TabOrder.
+void ApplyTabOrder(QWidget* window);
+
+// Lets file drops on an edit reach its form rather than end as text.
+void ForwardFileDrops(QWidget* edit);
+
+// The local files among dropped URLs, in their order, as file-system paths.
+std::vector<std::string> LocalFiles(const QMimeData* data);
+
+// Hands the local files of a drop to the form's OnDropFiles; false when none.
+bool DeliverFileDrop(QWidget* target, const QMimeData* data);
+
+// Asks for a stand-in covering Japanese wherever this family is not installed.
+void SubstituteMissingFamily(const QString& family);
+
+// False when the toolkit would need a display and none is set.
+bool DisplayReachable();
+
+}  // namespace kestrum
