@@ -39,7 +39,7 @@ class TWinControl;
 
 // Anything owned by another component, with a name (the toolkit's object name).
 class TComponent {
-  public:
+public:
     explicit TComponent(TComponent* owner);
     virtual ~TComponent();
     TComponent(const TComponent&) = delete;
@@ -49,13 +49,13 @@ class TComponent {
     const std::string& Name() const { return name_; }
     virtual void SetName(const std::string& name);
 
-  protected:
+protected:
     // The components this one owns, in creation order.
     const std::vector<std::unique_ptr<TComponent>>& Components() const { return owned_; }
     // Destroys the owned components, last created first.
     void DestroyComponents();
 
-  private:
+private:
     friend class TApplication;
     TComponent* owner_;
     std::string name_;
@@ -64,7 +64,7 @@ class TComponent {
 
 // A visible control. Positions and sizes are pixels at 96 dpi.
 class TControl : public TComponent {
-  public:
+public:
     ~TControl() override;
 
     void SetName(const std::string& name) override;
@@ -90,12 +90,12 @@ class TControl : public TComponent {
     static TControl* FromNative(const void* native);
     int TabOrder() const { return tabOrder_; }
 
-  protected:
+protected:
     TControl(TWinControl* parent, void* native);
     void* native_;
     TColor fontColor_ = clWindowText;
 
-  private:
+private:
     friend void BindLifetimeToWidget(TControl* control);
     struct Link;
     std::unique_ptr<Link> link_;
@@ -106,33 +106,33 @@ class TControl : public TComponent {
 
 // A control that holds other controls.
 class TWinControl : public TControl {
-  protected:
+protected:
     using TControl::TControl;
 };
 
 class TLabel : public TControl {
-  public:
+public:
     explicit TLabel(TWinControl* parent);
     std::string Caption() const;
     void SetCaption(const std::string& caption);  // also the accessible name
     void SetAutoSize(bool autoSize);              // the label sizes itself to its text
     void SetSelectable(bool selectable);          // text can be selected with the mouse and copied
 
-  private:
+private:
     void FitToText();
     bool autoSize_ = false;
 };
 
 class TEdit : public TControl {
-  public:
+public:
     explicit TEdit(TWinControl* parent);
     std::string Text() const;
     void SetText(const std::string& text);  // fires OnChange when the text changes
-    TNotifyEvent OnChange;                  // every change of the text, by user or code
+    TNotifyEvent OnChange;                   // every change of the text, by user or code
 };
 
 class TButton : public TControl {
-  public:
+public:
     explicit TButton(TWinControl* parent);
     std::string Caption() const;
     void SetCaption(const std::string& caption);  // "&" marks the accelerator
@@ -142,18 +142,18 @@ class TButton : public TControl {
     void Click();  // as if the user clicked it
     TNotifyEvent OnClick;
 
-  private:
+private:
     bool default_ = false;
 };
 
 class TBevel : public TControl {
-  public:
+public:
     explicit TBevel(TWinControl* parent);
     void SetShape(TBevelShape shape);
 };
 
 class TRadioGroup : public TWinControl {
-  public:
+public:
     explicit TRadioGroup(TWinControl* parent);
     std::string Caption() const;
     void SetCaption(const std::string& caption);
@@ -166,7 +166,7 @@ class TRadioGroup : public TWinControl {
     void SetItemIndex(int index);
     TNotifyEvent OnClick;  // every change of the selection, by user or code
 
-  private:
+private:
     void Arrange();
     void Selected(int index);  // a button was checked, by user or code
     std::vector<std::string> items_;
@@ -176,7 +176,7 @@ class TRadioGroup : public TWinControl {
 
 // The item list of a combo box.
 class TStrings {
-  public:
+public:
     virtual ~TStrings() = default;
     virtual int Count() const = 0;
     virtual std::string Get(int index) const = 0;
@@ -188,7 +188,7 @@ class TStrings {
 
 // An editable drop-down combo box.
 class TComboBox : public TWinControl {
-  public:
+public:
     explicit TComboBox(TWinControl* parent);
     ~TComboBox() override;
     TStrings& Items();
@@ -202,7 +202,7 @@ class TComboBox : public TWinControl {
     // code (SetText, SetItemIndex, Items()) do not fire it.
     TNotifyEvent OnChange;
 
-  private:
+private:
     std::unique_ptr<TStrings> items_;
     int itemHeight_ = 0;
 };

@@ -10,11 +10,11 @@ namespace kestrum {
 namespace {
 
 class BevelWidget : public QWidget {
-  public:
+public:
     using QWidget::QWidget;
     TBevelShape shape = TBevelShape::bsBox;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const QColor dark = palette().color(QPalette::Dark);

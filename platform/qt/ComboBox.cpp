@@ -13,7 +13,7 @@ namespace {
 
 // Rows of the drop-down list at the height asked for (0 keeps the style's).
 class ItemHeightDelegate : public QStyledItemDelegate {
-  public:
+public:
     using QStyledItemDelegate::QStyledItemDelegate;
     int height = 0;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -29,7 +29,7 @@ class ItemHeightDelegate : public QStyledItemDelegate {
 // would otherwise select the first item added to an empty list, or clear the
 // text together with the list.
 class ComboBoxStrings : public TStrings {
-  public:
+public:
     explicit ComboBoxStrings(QComboBox* box) : box_(box) {}
 
     int Count() const override { return box_->count(); }
@@ -50,7 +50,7 @@ class ComboBoxStrings : public TStrings {
         KeepingText([&] { box_->clear(); });
     }
 
-  private:
+private:
     static void Check(int index, int limit) {
         if (index < 0 || index >= limit) {
             throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");

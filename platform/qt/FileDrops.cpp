@@ -15,10 +15,10 @@ namespace kestrum {
 namespace {
 
 class FileDropForwarder : public QObject {
-  public:
+public:
     using QObject::QObject;
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto type = event->type();
         if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {

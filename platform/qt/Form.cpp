@@ -17,12 +17,12 @@ namespace kestrum {
 namespace {
 
 class FormWidget : public QWidget {
-  public:
+public:
     TForm* form = nullptr;
 
     FormWidget() { setAcceptDrops(true); }
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* event) override {
         // The close box and Alt+F4 close the form as Close() does.
         event->ignore();
@@ -42,7 +42,7 @@ class FormWidget : public QWidget {
         }
     }
 
-  private:
+private:
     static void AcceptFiles(QDropEvent* event) {
         if (!LocalFiles(event->mimeData()).empty()) {
             event->acceptProposedAction();

@@ -10,14 +10,14 @@ class QSocketNotifier;
 namespace kestrum {
 
 class TerminationSignals {
-  public:
+public:
     // Installs the handlers until destruction; onSignal runs in the event loop.
     explicit TerminationSignals(std::function<void()> onSignal);
     ~TerminationSignals();
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
-  private:
+private:
     struct State;
     std::unique_ptr<State> state_;
 };
