@@ -62,6 +62,7 @@ trap 'rm -rf "$demo"' EXIT
 {
   printf 'KSTR'
   for ((i = 4; i < 256; i++)); do
+    # shellcheck disable=SC2059 # the format is the one byte to write
     printf "\\$(printf '%03o' $(((i * 29 + 7) & 255)))"
   done
 } >"$demo/firmware.bin"
