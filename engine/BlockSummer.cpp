@@ -1,6 +1,5 @@
 #include "engine/BlockSummer.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -11,10 +10,9 @@ namespace kestrum {
 namespace {
 
 constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
-// Words added side by side per step; wide enough for two AVX2 registers.
-constexpr std::size_t kLanes = 8;
-// Each step adds at most FF to a 16-bit lane: 256 steps stay below 10000 hex.
-constexpr std::size_t kStepsPerChunk = 256;
+// Each word adds at most FF to a 16-bit lane: 256 words stay below 10000 hex,
+// also once the vector lanes of the reduction are added together.
+constexpr std::size_t kChunkWords = 256;
 
 // The byte offset within a word of the byte held in bits 8*shift.. of a word
 // loaded from memory in the host's byte order.
@@ -36,33 +34,32 @@ inline std::uint64_t LoadWord(const std::uint8_t* bytes) {
     return word;
 }
 
+// Adds count words, XORed with flip, into the byte columns. The trip count of
+// a full chunk is a constant, which lets the compiler vectorise the loop
+// without a remainder.
+template <std::size_t count>
+inline void AddChunk(const std::uint8_t* bytes, std::uint64_t flip, std::uint64_t* column) {
+    std::uint64_t even = 0;
+    std::uint64_t odd = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t word = LoadWord(bytes + 8 * i) ^ flip;
+        even += word & kEvenBytes;
+        odd += (word >> 8) & kEvenBytes;
+    }
+    Spill(even, 0, column);
+    Spill(odd, 1, column);
+}
+
 // Adds words * 8 bytes, XORed with flip, into the eight byte columns.
 KESTRUM_TARGET_CLONES
 void AddWordColumns(const std::uint8_t* bytes, std::size_t words, std::uint64_t flip,
                     std::uint64_t* column) {
     std::size_t done = 0;
-    while (words - done >= kLanes) {
-        const std::size_t steps = std::min((words - done) / kLanes, kStepsPerChunk);
-        std::uint64_t even[kLanes] = {};
-        std::uint64_t odd[kLanes] = {};
-        const std::uint8_t* chunk = bytes + 8 * done;
-        for (std::size_t s = 0; s < steps; ++s) {
-            for (std::size_t j = 0; j < kLanes; ++j) {
-                const std::uint64_t word = LoadWord(chunk + 8 * (s * kLanes + j)) ^ flip;
-                even[j] += word & kEvenBytes;
-                odd[j] += (word >> 8) & kEvenBytes;
-            }
-        }
-        for (std::size_t j = 0; j < kLanes; ++j) {
-            Spill(even[j], 0, column);
-            Spill(odd[j], 1, column);
-        }
-        done += steps * kLanes;
+    for (; words - done >= kChunkWords; done += kChunkWords) {
+        AddChunk<kChunkWords>(bytes + 8 * done, flip, column);
     }
     for (; done < words; ++done) {
-        const std::uint64_t word = LoadWord(bytes + 8 * done) ^ flip;
-        Spill(word & kEvenBytes, 0, column);
-        Spill((word >> 8) & kEvenBytes, 1, column);
+        AddChunk<1>(bytes + 8 * done, flip, column);
     }
 }
 

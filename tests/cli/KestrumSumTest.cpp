@@ -1,0 +1,143 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/engine/TempDir.h"
+
+extern char** environ;
+
+namespace kestrum {
+namespace {
+
+struct TRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class KestrumSumTest : public ::testing::Test {
+  protected:
+    void SetUp() override { file_ = dir_.Write("data.bin", {0x00, 0x01, 0x00, 0x02}); }
+
+    // Runs kestrum-sum with exactly these arguments, no shell in between.
+    TRun Run(const std::vector<std::string>& args) const {
+        std::vector<char*> argv;
+        std::string program = KESTRUM_SUM_PATH;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = args;
+        for (std::string& arg : copies) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        const std::string outPath = dir_.Path("stdout");
+        const std::string errPath = dir_.Path("stderr");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        TRun run;
+        pid_t pid = 0;
+        const int spawned =
+            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << program;
+            return run;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+            run.exitCode = WEXITSTATUS(status);
+        }
+        run.out = ReadAll(outPath);
+        run.err = ReadAll(errPath);
+        return run;
+    }
+
+    test::TempDir dir_;
+    std::string file_;
+};
+
+TEST_F(KestrumSumTest, PrintsTheTotalInDecimalAndHex) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{file_, "0", "3"}, "Dec: 3\nHex: 3\n"},
+        {{"--unit", "2", "--little", file_, "0", "3"}, "Dec: 768\nHex: 300\n"},
+        // Options between the operands, and the --unit=N form.
+        {{file_, "--unit=4", "0", "--little", "3"}, "Dec: 33554688\nHex: 2000100\n"},
+        {{file_, "--signed", "1", "1"}, "Dec: 1\nHex: 1\n"},
+        {{"--unit", "1", "--", file_, "0", "3"}, "Dec: 3\nHex: 3\n"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(KestrumSumTest, FailureTextGoesToStandardErrorWithExitCodeOne) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{dir_.Path("missing"), "0", "0"}, "正しいファイルを指定して下さい。\n"},
+        {{"--", file_, "-1", "3"}, "有効な開始・終了アドレスを16進数で入力して下さい。\n"},
+        {{"--unit", "2", file_, "0", "2"},
+         "終了アドレスは開始アドレス以上で、範囲の長さはユニットの倍数にして下さい。\n"},
+        {{file_, "0", "4"}, "終了アドレスが不正です。\n"},
+        {{file_, "80000000", "80000000"}, "開始アドレスが不正です。\n"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST_F(KestrumSumTest, UsageErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {file_, "0"},
+        {file_, "0", "3", "4"},
+        {"--unit", "3", file_, "0", "3"},
+        {file_, "0", "3", "--unit"},
+        {"--big", file_, "0", "3"},
+        {file_, "-1", "3"},  // without "--" the -1 is an option
+    };
+    for (const auto& args : cases) {
+        const TRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("usage: kestrum-sum"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(KestrumSumTest, HelpPrintsTheUsageAndSucceeds) {
+    const TRun run = Run({file_, "--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind(
+                  "usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] FILE START END\n", 0),
+              0u);
+    EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace kestrum
