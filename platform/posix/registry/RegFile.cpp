@@ -1,0 +1,451 @@
+#include "RegFile.h"
+
+#include <cstddef>
+#include <optional>
+
+namespace kestrum::regfile {
+namespace {
+
+constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+char FoldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && SameName(text.substr(0, prefix.size()), prefix);
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view TrimRight(std::string_view s) {
+    while (!s.empty() && IsBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+std::string_view TrimLeft(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    return s;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    c = FoldCase(c);
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// Splits into lines at LF; a CR before the LF goes with the blanks that the
+// line parsers trim.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Reads a quoted text starting at s[pos] == '"'; on success pos is just past
+// the closing quote.
+std::optional<std::string> Unquote(std::string_view s, std::size_t& pos) {
+    std::string out;
+    ++pos;
+    while (pos < s.size()) {
+        char c = s[pos++];
+        if (c == '"') {
+            return out;
+        }
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (pos >= s.size()) {
+            return std::nullopt;
+        }
+        char e = s[pos++];
+        switch (e) {
+            case '\\':
+            case '"':
+                out += e;
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case '0':
+                out += '\0';
+                break;
+            case 'x': {
+                if (pos + 2 > s.size() || HexDigit(s[pos]) < 0 || HexDigit(s[pos + 1]) < 0) {
+                    return std::nullopt;
+                }
+                out += static_cast<char>(HexDigit(s[pos]) * 16 + HexDigit(s[pos + 1]));
+                pos += 2;
+                break;
+            }
+            default:
+                return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// Checks "hex:..." or "hex(N):..." with its continuation lines already joined
+// by "\n"; sets empty when it lists no bytes.
+bool CheckHexData(std::string_view raw, bool& empty) {
+    std::size_t pos = 3;  // past "hex"
+    if (pos < raw.size() && raw[pos] == '(') {
+        std::size_t close = raw.find(')', pos);
+        if (close == std::string_view::npos || close == pos + 1 || close - pos - 1 > 8) {
+            return false;
+        }
+        for (std::size_t i = pos + 1; i < close; ++i) {
+            if (HexDigit(raw[i]) < 0) {
+                return false;
+            }
+        }
+        pos = close + 1;
+    }
+    if (pos >= raw.size() || raw[pos] != ':') {
+        return false;
+    }
+    ++pos;
+    // Bytes are two hex digits separated by commas; a line that continues ends
+    // with a backslash, and blanks may surround every item.
+    std::size_t count = 0;
+    bool needByte = false;  // after a comma
+    while (true) {
+        while (pos < raw.size() && (IsBlank(raw[pos]) || raw[pos] == '\n')) {
+            if (raw[pos] == '\n') {
+                return false;  // a line break without the backslash before it
+            }
+            ++pos;
+        }
+        if (pos < raw.size() && raw[pos] == '\\') {
+            if (pos + 1 >= raw.size() || raw[pos + 1] != '\n') {
+                return false;
+            }
+            pos += 2;
+            continue;
+        }
+        if (pos >= raw.size()) {
+            break;
+        }
+        if (count > 0 && !needByte) {
+            if (raw[pos] != ',') {
+                return false;
+            }
+            ++pos;
+            needByte = true;
+            continue;
+        }
+        if (pos + 2 > raw.size() || HexDigit(raw[pos]) < 0 || HexDigit(raw[pos + 1]) < 0) {
+            return false;
+        }
+        pos += 2;
+        ++count;
+        needByte = false;
+    }
+    empty = count == 0;
+    return !needByte;
+}
+
+class Parser {
+  public:
+    explicit Parser(std::string_view text) : lines_(SplitLines(text)) {}
+
+    ParseResult Run() {
+        ParseResult result;
+        std::size_t i = 0;
+        while (i < lines_.size() && TrimLeft(lines_[i]).empty()) {
+            ++i;
+        }
+        if (i == lines_.size()) {
+            result.ok = true;  // nothing at all: an empty store
+            return result;
+        }
+        std::string_view first = lines_[i];
+        if (first.substr(0, kBom.size()) == kBom) {
+            first.remove_prefix(kBom.size());
+        }
+        if (TrimRight(first) != kHeader) {
+            return Fail(i, "not a registry export (header missing)");
+        }
+        Key* current = nullptr;
+        for (++i; i < lines_.size(); ++i) {
+            std::string_view line = TrimRight(TrimLeft(lines_[i]));
+            if (line.empty() || line.front() == ';') {
+                continue;
+            }
+            if (line.front() == '[') {
+                current = ParseSection(line);
+                if (!current) {
+                    return Fail(i, "bad key name");
+                }
+                continue;
+            }
+            if (!current) {
+                return Fail(i, "value outside a key");
+            }
+            std::size_t firstLine = i;
+            if (!ParseValue(line, i, *current)) {
+                return Fail(firstLine, "bad value");
+            }
+        }
+        result.ok = true;
+        result.document = std::move(doc_);
+        return result;
+    }
+
+  private:
+    ParseResult Fail(std::size_t line, const char* what) {
+        ParseResult result;
+        result.error = "line " + std::to_string(line + 1) + ": " + what;
+        return result;
+    }
+
+    Key* ParseSection(std::string_view line) {
+        if (line.size() < 3 || line.back() != ']') {
+            return nullptr;
+        }
+        std::string_view name = line.substr(1, line.size() - 2);
+        std::vector<std::string> path;
+        std::size_t start = 0;
+        while (start <= name.size()) {
+            std::size_t end = name.find('\\', start);
+            if (end == std::string_view::npos) {
+                end = name.size();
+            }
+            std::string_view segment = name.substr(start, end - start);
+            for (char c : segment) {
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    return nullptr;
+                }
+            }
+            if (!segment.empty()) {
+                path.emplace_back(segment);
+            }
+            start = end + 1;
+        }
+        // "[-Key]" deletes a key in merge files: a change, not a stored state.
+        if (path.empty() || path[0][0] == '-') {
+            return nullptr;
+        }
+        for (Key& key : doc_.keys) {
+            if (SamePath(key.path, path)) {
+                return &key;  // a second section of the same key adds to the first
+            }
+        }
+        doc_.keys.push_back(Key{std::move(path), {}});
+        return &doc_.keys.back();
+    }
+
+    static bool SamePath(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!SameName(a[i], b[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // line is lines_[i] trimmed; i moves past continuation lines.
+    bool ParseValue(std::string_view line, std::size_t& i, Key& key) {
+        Value value;
+        std::size_t pos = 0;
+        if (line[0] == '@') {
+            pos = 1;
+        } else if (line[0] == '"') {
+            std::optional<std::string> name = Unquote(line, pos);
+            if (!name) {
+                return false;
+            }
+            value.name = std::move(*name);
+        } else {
+            return false;
+        }
+        while (pos < line.size() && IsBlank(line[pos])) {
+            ++pos;
+        }
+        if (pos >= line.size() || line[pos] != '=') {
+            return false;
+        }
+        ++pos;
+        while (pos < line.size() && IsBlank(line[pos])) {
+            ++pos;
+        }
+        std::string_view data = line.substr(pos);
+        if (!data.empty() && data[0] == '"') {
+            std::size_t end = 0;
+            std::optional<std::string> text = Unquote(data, end);
+            if (!text || end != data.size()) {
+                return false;
+            }
+            value.kind = ValueKind::String;
+            value.data = std::move(*text);
+        } else if (StartsWithNoCase(data, "dword:")) {
+            std::string_view digits = data.substr(6);
+            if (digits.empty() || digits.size() > 8) {
+                return false;
+            }
+            std::uint32_t number = 0;
+            for (char c : digits) {
+                int d = HexDigit(c);
+                if (d < 0) {
+                    return false;
+                }
+                number = number * 16 + static_cast<std::uint32_t>(d);
+            }
+            value.kind = ValueKind::Dword;
+            value.dword = number;
+        } else if (StartsWithNoCase(data, "hex")) {
+            std::string raw(data);
+            while (!raw.empty() && raw.back() == '\\') {
+                if (++i >= lines_.size()) {
+                    return false;
+                }
+                raw += '\n';
+                raw += TrimRight(lines_[i]);
+            }
+            value.kind = ValueKind::Other;
+            if (!CheckHexData(raw, value.empty)) {
+                return false;
+            }
+            value.data = std::move(raw);
+        } else {
+            return false;  // includes "Name"=-, which deletes a value in merge files
+        }
+        for (Value& old : key.values) {
+            if (SameName(old.name, value.name)) {
+                value.name = std::move(old.name);
+                old = std::move(value);
+                return true;
+            }
+        }
+        key.values.push_back(std::move(value));
+        return true;
+    }
+
+    std::vector<std::string_view> lines_;
+    Document doc_;
+};
+
+const char kHexDigits[] = "0123456789abcdef";
+
+}  // namespace
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldCase(a[i]) != FoldCase(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Quote(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
+            default:
+                if (u < 0x20 || u == 0x7f) {
+                    out += "\\x";
+                    out += kHexDigits[u >> 4];
+                    out += kHexDigits[u & 0xf];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+ParseResult Parse(std::string_view text) {
+    return Parser(text).Run();
+}
+
+std::string Write(const Document& document) {
+    std::string out(kHeader);
+    out += "\n\n";
+    for (const Key& key : document.keys) {
+        out += '[';
+        for (std::size_t i = 0; i < key.path.size(); ++i) {
+            if (i > 0) {
+                out += '\\';
+            }
+            out += key.path[i];
+        }
+        out += "]\n";
+        for (const Value& value : key.values) {
+            out += value.name.empty() ? std::string("@") : Quote(value.name);
+            out += '=';
+            switch (value.kind) {
+                case ValueKind::String:
+                    out += Quote(value.data);
+                    break;
+                case ValueKind::Dword:
+                    out += "dword:";
+                    for (int shift = 28; shift >= 0; shift -= 4) {
+                        out += kHexDigits[(value.dword >> shift) & 0xf];
+                    }
+                    break;
+                case ValueKind::Other:
+                    out += value.data;
+                    break;
+            }
+            out += '\n';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace kestrum::regfile

@@ -1,0 +1,73 @@
+// The text form of the settings store: the registry editor's export format
+// ("Windows Registry Editor Version 5.00"), read into a document and written
+// back. Pure text in, text out: no file or OS access, so that it can be fuzzed
+// and reused by any backend that wants an export of the same shape.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrum::regfile {
+
+enum class ValueKind {
+    String,  // "Name"="text"
+    Dword,   // "Name"=dword:0000000a
+    Other,   // hex:..., hex(N):...: kept as it stands, never interpreted
+};
+
+struct Value {
+    std::string name;  // empty for the default value, written as @
+    ValueKind kind = ValueKind::String;
+    // String: the text, unescaped. Other: the data as written after "=", its
+    // continuation lines joined with "\n" and trailing blanks removed.
+    std::string data;
+    std::uint32_t dword = 0;  // Dword only
+    // Other only: the value holds no bytes ("hex:"), which reads as "".
+    bool empty = false;
+
+    bool operator==(const Value&) const = default;
+};
+
+struct Key {
+    // Every segment of the section name, the root first ("HKEY_CURRENT_USER").
+    std::vector<std::string> path;
+    std::vector<Value> values;
+
+    bool operator==(const Key&) const = default;
+};
+
+struct Document {
+    std::vector<Key> keys;  // in file order; no two with the same path
+
+    bool operator==(const Document&) const = default;
+};
+
+struct ParseResult {
+    bool ok = false;
+    Document document;
+    std::string error;  // first fault found, with its line number, when !ok
+};
+
+// Reads an export. An empty text is an empty document. Accepts LF and CRLF
+// line ends, an UTF-8 byte order mark, blank lines and ";" comments (which are
+// dropped). Sections that appear twice are merged, later values replacing
+// earlier ones of the same name. Rejects anything it could not write back
+// faithfully: a missing header, a value outside a section, unknown escapes or
+// data types, and the merge-file forms "[-Key]" and "Name"=-.
+ParseResult Parse(std::string_view text);
+
+// Writes the canonical form: header, blank line, then each section followed by
+// its values and one blank line, LF line ends. Parse(Write(d)) gives d back.
+std::string Write(const Document& document);
+
+// Text quoting shared by names and string data: backslash and double quote get
+// a backslash, LF/CR/TAB/NUL become \n \r \t \0, other control bytes \xHH.
+std::string Quote(std::string_view text);
+
+// Key and value names compare as the registry compares them, without regard to
+// letter case; ASCII folding only, other bytes must match exactly.
+bool SameName(std::string_view a, std::string_view b);
+
+}  // namespace kestrum::regfile

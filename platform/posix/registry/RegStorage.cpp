@@ -1,0 +1,254 @@
+#include "RegStorage.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace kestrum::regstorage {
+namespace {
+
+std::string ErrorText(int err) {
+    return std::strerror(err);
+}
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string ParentOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// mkdir -p; new folders are private to the user, as settings folders are.
+bool MakeFolders(const std::string& dir, std::string& error) {
+    struct stat st;
+    if (stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            return true;
+        }
+        error = dir + ": " + ErrorText(ENOTDIR);
+        return false;
+    }
+    if (errno != ENOENT) {
+        error = dir + ": " + ErrorText(errno);
+        return false;
+    }
+    std::string parent = ParentOf(dir);
+    if (parent != dir && !MakeFolders(parent, error)) {
+        return false;
+    }
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = dir + ": " + ErrorText(errno);
+        return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void SyncFolder(const std::string& dir) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);  // some file systems cannot; the rename itself has happened
+        close(fd);
+    }
+}
+
+}  // namespace
+
+std::string StorePath() {
+    std::string path = Env("KESTRUM_REGISTRY");
+    if (path.empty()) {
+        std::string config = Env("XDG_CONFIG_HOME");
+        if (config.empty() || config[0] != '/') {
+            std::string home = Env("HOME");
+            if (home.empty()) {
+                if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+                    home = pw->pw_dir;
+                }
+            }
+            if (home.empty()) {
+                return {};
+            }
+            config = home + "/.config";
+        }
+        path = config + "/kestrum/registry.reg";
+    }
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = realpath(path.c_str(), nullptr)) {
+            path = real;
+            std::free(real);
+        }
+    }
+    return path;
+}
+
+ReadResult ReadStore(const std::string& path) {
+    ReadResult result;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            result.status = ReadStatus::Missing;
+        } else {
+            result.error = ErrorText(errno);
+        }
+        return result;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        result.error = "not a regular file";
+        close(fd);
+        return result;
+    }
+    char buffer[65536];
+    while (true) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            result.error = ErrorText(errno);
+            close(fd);
+            return result;
+        }
+        if (n == 0) {
+            break;
+        }
+        result.text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    result.status = ReadStatus::Ok;
+    return result;
+}
+
+StoreLock::~StoreLock() {
+    Unlock();
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+}
+
+bool StoreLock::Open(const std::string& storePath, std::string& error) {
+    if (fd_ >= 0) {
+        return true;
+    }
+    std::string dir = ParentOf(storePath);
+    if (!MakeFolders(dir, error)) {
+        return false;
+    }
+    // Root passes every permission test; this still catches read-only mounts.
+    if (access(dir.c_str(), W_OK) != 0) {
+        error = dir + ": " + ErrorText(errno);
+        return false;
+    }
+    std::string lockPath = storePath + ".lock";
+    fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        error = lockPath + ": " + ErrorText(errno);
+        return false;
+    }
+    return true;
+}
+
+bool StoreLock::Lock(std::string& error) {
+    // Each Open() is an open file description of its own, so two access
+    // objects of one process exclude each other just as two processes do.
+    while (flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            error = "cannot lock: " + ErrorText(errno);
+            return false;
+        }
+    }
+    locked_ = true;
+    return true;
+}
+
+void StoreLock::Unlock() {
+    if (locked_) {
+        flock(fd_, LOCK_UN);
+        locked_ = false;
+    }
+}
+
+bool ReplaceStore(const std::string& path, const std::string& text, std::string& error) {
+    std::string temp = path + ".tmp";
+    struct stat st;
+    bool keepMode = stat(path.c_str(), &st) == 0;
+    // A new store gets 0666 narrowed by the umask, like any file the user makes.
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = temp + ": " + ErrorText(errno);
+        return false;
+    }
+    bool ok =
+        (!keepMode || fchmod(fd, st.st_mode & 07777) == 0) && WriteAll(fd, text) && fsync(fd) == 0;
+    int err = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        error = path + ": " + ErrorText(err);
+        return false;
+    }
+    SyncFolder(ParentOf(path));
+    return true;
+}
+
+bool SetAside(const std::string& path, std::string& asideName, std::string& error) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string base = path + ".corrupt-" + stamp;
+    for (int n = 1; n < 1000; ++n) {
+        std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+        struct stat st;
+        if (lstat(candidate.c_str(), &st) == 0) {
+            continue;
+        }
+        if (rename(path.c_str(), candidate.c_str()) != 0) {
+            error = ErrorText(errno);
+            return false;
+        }
+        asideName = candidate;
+        return true;
+    }
+    error = "no free name to move it to";
+    return false;
+}
+
+}  // namespace kestrum::regstorage

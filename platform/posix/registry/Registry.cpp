@@ -1,0 +1,297 @@
+// TRegistry on Linux: the store file read into a document when a key is
+// opened, changes kept as a journal, and at close the journal replayed onto
+// the file as it is then, under the lock. Replaying rather than holding the
+// lock for the object's lifetime means two objects alive at once, in one
+// process or two, neither block each other nor lose each other's writes.
+#include "platform/Registry.h"
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "RegFile.h"
+#include "RegStorage.h"
+#include "RegTree.h"
+
+namespace kestrum {
+
+using regtree::Change;
+using regtree::Path;
+
+struct TRegistry::Impl {
+    std::string storePath = regstorage::StorePath();
+    bool loaded = false;
+    bool readable = false;
+    // Set when a damaged file could not be moved aside: it must not be
+    // overwritten, so every write fails.
+    std::string blocked;
+    regfile::Document view;  // the file as read, plus this object's changes
+    std::vector<Change> journal;
+    std::optional<Path> openKey;
+    regstorage::StoreLock lock;
+
+    bool Load();
+    // Reads the file with the lock held; a damaged one is moved aside.
+    bool ReadLocked(regfile::Document& doc, std::string& error);
+    void RequireWritable();
+    void Store(regfile::Value value);
+    bool Resolve(const std::string& key, Path& path) const;
+    void Commit();
+};
+
+namespace {
+
+void Report(const std::string& line) {
+    std::fprintf(stderr, "kestrum: %s\n", line.c_str());
+}
+
+}  // namespace
+
+bool TRegistry::Impl::Load() {
+    if (loaded) {
+        return readable;
+    }
+    loaded = true;
+    readable = false;
+    view = {};
+    if (storePath.empty()) {
+        return false;
+    }
+    regstorage::ReadResult read = regstorage::ReadStore(storePath);
+    if (read.status == regstorage::ReadStatus::Failed) {
+        return false;
+    }
+    if (read.status == regstorage::ReadStatus::Ok) {
+        regfile::ParseResult parsed = regfile::Parse(read.text);
+        if (parsed.ok) {
+            view = std::move(parsed.document);
+        } else {
+            // Confirm under the lock, so that a file another process has just
+            // replaced is not taken for the damaged one.
+            std::string error;
+            if (!lock.Open(storePath, error) || !lock.Lock(error)) {
+                blocked = "the settings file " + storePath + " is damaged (" + parsed.error +
+                          ") and cannot be moved aside: " + error;
+                Report(blocked + "; settings will not be saved");
+            } else {
+                bool ok = ReadLocked(view, error);
+                lock.Unlock();
+                // A damaged file that stays in place leaves an empty store
+                // that cannot be written; any other failure is a read failure.
+                if (!ok && blocked.empty()) {
+                    return false;
+                }
+            }
+        }
+    }
+    readable = true;
+    return true;
+}
+
+bool TRegistry::Impl::ReadLocked(regfile::Document& doc, std::string& error) {
+    doc = {};
+    regstorage::ReadResult read = regstorage::ReadStore(storePath);
+    if (read.status == regstorage::ReadStatus::Failed) {
+        error = storePath + ": " + read.error;
+        return false;
+    }
+    if (read.status == regstorage::ReadStatus::Missing) {
+        return true;
+    }
+    regfile::ParseResult parsed = regfile::Parse(read.text);
+    if (parsed.ok) {
+        doc = std::move(parsed.document);
+        return true;
+    }
+    std::string aside;
+    if (!regstorage::SetAside(storePath, aside, error)) {
+        error = "the settings file " + storePath + " is damaged (" + parsed.error +
+                ") and cannot be moved aside: " + error;
+        blocked = error;
+        Report(error);
+        return false;
+    }
+    Report("the settings file " + storePath + " could not be read (" + parsed.error +
+           "); it was moved to " + aside + " and the settings start empty");
+    return true;
+}
+
+void TRegistry::Impl::RequireWritable() {
+    if (!blocked.empty()) {
+        throw ERegistryException("Cannot write the settings: " + blocked + ".");
+    }
+    std::string error;
+    if (storePath.empty()) {
+        throw ERegistryException("Cannot write the settings: no home folder is known.");
+    }
+    if (!lock.Open(storePath, error)) {
+        throw ERegistryException("Cannot write the settings file " + storePath + ": " + error +
+                                 ".");
+    }
+}
+
+void TRegistry::Impl::Store(regfile::Value value) {
+    if (!openKey) {
+        throw ERegistryException("No settings key is open to write \"" + value.name + "\".");
+    }
+    RequireWritable();
+    regtree::SetValue(view, *openKey, value);
+    journal.push_back(Change{Change::Kind::SetValue, *openKey, std::move(value)});
+}
+
+bool TRegistry::Impl::Resolve(const std::string& key, Path& path) const {
+    Path relative;
+    if (!regtree::SplitPath(key, relative)) {
+        return false;
+    }
+    path.clear();
+    if (!(!key.empty() && key[0] == '\\') && openKey) {
+        path = *openKey;
+    }
+    path.insert(path.end(), relative.begin(), relative.end());
+    return true;
+}
+
+void TRegistry::Impl::Commit() {
+    if (journal.empty()) {
+        return;
+    }
+    std::vector<Change> changes = std::move(journal);
+    journal.clear();
+    std::string error;
+    regfile::Document doc;
+    bool ok = blocked.empty() && lock.Open(storePath, error) && lock.Lock(error);
+    if (ok) {
+        ok = ReadLocked(doc, error);
+        if (ok) {
+            regfile::Document before = doc;
+            for (const Change& change : changes) {
+                regtree::Apply(doc, change);
+            }
+            ok = doc == before || regstorage::ReplaceStore(storePath, regfile::Write(doc), error);
+        }
+        lock.Unlock();
+    }
+    if (!ok) {
+        // Close and the destructor cannot throw; stderr is the one place left
+        // where the lost changes can be told.
+        Report("settings not saved: " + (blocked.empty() ? error : blocked));
+    }
+}
+
+TRegistry::TRegistry() : impl_(std::make_unique<Impl>()) {}
+
+TRegistry::~TRegistry() {
+    try {
+        CloseKey();
+    } catch (...) {
+        // Out of memory while saving; nothing more can be done here.
+    }
+}
+
+bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
+    Impl& d = *impl_;
+    Path path;
+    if (!d.Load() || !d.Resolve(key, path)) {
+        return false;
+    }
+    if (!regtree::KeyExists(d.view, path)) {
+        if (!canCreate) {
+            return false;
+        }
+        try {
+            d.RequireWritable();
+        } catch (const ERegistryException&) {
+            return false;
+        }
+        regtree::CreateKey(d.view, path);
+        d.journal.push_back(Change{Change::Kind::CreateKey, path, {}});
+    }
+    d.openKey = std::move(path);
+    return true;
+}
+
+void TRegistry::CloseKey() {
+    impl_->Commit();
+    impl_->openKey.reset();
+    impl_->loaded = false;  // the next open reads the file afresh
+}
+
+bool TRegistry::ValueExists(const std::string& name) {
+    const Impl& d = *impl_;
+    return d.openKey && regtree::FindValue(d.view, *d.openKey, name) != nullptr;
+}
+
+std::string TRegistry::ReadString(const std::string& name) {
+    const Impl& d = *impl_;
+    if (!d.openKey) {
+        throw ERegistryException("No settings key is open to read \"" + name + "\".");
+    }
+    const regfile::Value* value = regtree::FindValue(d.view, *d.openKey, name);
+    if (!value) {
+        return {};
+    }
+    if (value->kind == regfile::ValueKind::String) {
+        return value->data;
+    }
+    if (value->kind == regfile::ValueKind::Other && value->empty) {
+        return {};  // no data at all reads as empty, whatever its type
+    }
+    throw ERegistryException("The settings value \"" + name + "\" is not a string.");
+}
+
+std::int32_t TRegistry::ReadInteger(const std::string& name) {
+    const Impl& d = *impl_;
+    if (!d.openKey) {
+        throw ERegistryException("No settings key is open to read \"" + name + "\".");
+    }
+    const regfile::Value* value = regtree::FindValue(d.view, *d.openKey, name);
+    if (!value) {
+        throw ERegistryException("The settings value \"" + name + "\" does not exist.");
+    }
+    if (value->kind != regfile::ValueKind::Dword) {
+        throw ERegistryException("The settings value \"" + name + "\" is not a 32-bit integer.");
+    }
+    return static_cast<std::int32_t>(value->dword);
+}
+
+void TRegistry::WriteString(const std::string& name, const std::string& value) {
+    regfile::Value v;
+    v.name = name;
+    v.kind = regfile::ValueKind::String;
+    v.data = value;
+    impl_->Store(std::move(v));
+}
+
+void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
+    regfile::Value v;
+    v.name = name;
+    v.kind = regfile::ValueKind::Dword;
+    v.dword = static_cast<std::uint32_t>(value);
+    impl_->Store(std::move(v));
+}
+
+bool TRegistry::DeleteKey(const std::string& key) {
+    Impl& d = *impl_;
+    Path named;
+    Path path;
+    // A path that names no key would delete the open key or the root.
+    if (!regtree::SplitPath(key, named) || named.empty() || !d.Load() || !d.Resolve(key, path) ||
+        !regtree::KeyExists(d.view, path)) {
+        return false;
+    }
+    try {
+        d.RequireWritable();
+    } catch (const ERegistryException&) {
+        return false;
+    }
+    regtree::DeleteKey(d.view, path);
+    d.journal.push_back(Change{Change::Kind::DeleteKey, std::move(path), {}});
+    return true;
+}
+
+std::string TRegistry::CurrentPath() const {
+    return impl_->openKey ? regtree::JoinPath(*impl_->openKey) : std::string();
+}
+
+}  // namespace kestrum

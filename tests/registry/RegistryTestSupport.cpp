@@ -1,0 +1,50 @@
+#include "RegistryTestSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kestrum::test {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::vector<std::string> ListFolder(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void StoreTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrum-reg-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    UseStore(dir_ + "/registry.reg");
+}
+
+void StoreTest::TearDown() {
+    unsetenv("KESTRUM_REGISTRY");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+void StoreTest::UseStore(const std::string& path) {
+    store_ = path;
+    setenv("KESTRUM_REGISTRY", path.c_str(), 1);
+}
+
+}  // namespace kestrum::test

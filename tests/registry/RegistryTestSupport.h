@@ -1,0 +1,28 @@
+// A private store file per test, named through KESTRUM_REGISTRY.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrum::test {
+
+std::string ReadText(const std::string& path);
+void WriteText(const std::string& path, const std::string& text);
+// Names in a folder, sorted.
+std::vector<std::string> ListFolder(const std::string& dir);
+
+class StoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Points the store somewhere else for the objects created afterwards.
+    void UseStore(const std::string& path);
+
+    std::string dir_;    // a fresh temp folder
+    std::string store_;  // dir_ + "/registry.reg"
+};
+
+}  // namespace kestrum::test
