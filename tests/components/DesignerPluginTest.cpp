@@ -1,5 +1,6 @@
 // Loads the built Qt Designer plugin the way Designer does and makes a widget.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,7 +58,9 @@ TEST(DesignerPlugin, OffersTheHistoryComboBoxOnSamples) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Also when the test list is read, outside the tests' environment.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

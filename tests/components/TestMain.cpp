@@ -1,10 +1,21 @@
-// The component needs the toolkit set up, as the program's entry function does.
+// Sets up the toolkit once, as the program's entry function does.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
 
 #include "platform/Forms.h"
 
 int main(int argc, char** argv) {
-    kestrum::Application->Initialize(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Also when the test list is read, outside the tests' environment.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int toolkitArgc = argc;
+    kestrum::Application->Initialize(toolkitArgc, argv);
+    // A change handler that threw would end in the exception display: fail, never wait.
+    kestrum::Application->SetMessageBoxHook([](const std::string& text, const std::string&, int) {
+        ADD_FAILURE() << "unexpected message box: " << text;
+        return kestrum::IDOK;
+    });
     return RUN_ALL_TESTS();
 }
