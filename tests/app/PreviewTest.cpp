@@ -1,0 +1,133 @@
+// The preview of the first and last unit, and the red marking of invalid inputs.
+#include <filesystem>
+#include <functional>
+
+#include "WindowFixture.h"
+
+namespace kestrum::test {
+namespace {
+
+class PreviewTest : public WindowTest {};
+
+TEST_F(PreviewTest, ShowsFirstAndLastUnitAsBytes) {
+    const std::string bytes = WriteFile("12345678.bin", {0x12, 0x34, 0x56, 0x78});
+    const std::string one = WriteFile("one.bin", {0x00, 0x00, 0x00, 0x01});
+    const std::string ff = WriteFile("ff.bin", {0xFF});
+    struct Case {
+        std::string file;
+        int unit, endian, sign;
+        std::string begin, end, first, last;
+    };
+    const Case cases[] = {
+        {bytes, 1, 0, 0, "0", "3", "12 34 ", "56 78 "},
+        {bytes, 1, 1, 0, "0", "3", "34 12 ", "78 56 "},
+        {bytes, 0, 0, 0, "0", "0", "12 ", "12 "},
+        {bytes, 1, 0, 0, "1", "2", "34 56 ", "34 56 "},  // units need no alignment
+        {one, 2, 0, 0, "0", "3", "00 00 00 01 ", "00 00 00 01 "},
+        {one, 2, 1, 1, "0", "3", "01 00 00 00 ", "01 00 00 00 "},
+        {ff, 0, 0, 1, "0", "0", "FF ", "FF "},  // signed -1 shows its byte, not a sign
+    };
+    auto form = OpenWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " unit " + std::to_string(c.unit) + " " + c.begin + ".." + c.end);
+        form->RGroupSign->SetItemIndex(c.sign);
+        SetInputs(*form, c.file, c.unit, c.endian, c.begin, c.end);
+        EXPECT_EQ(form->LabelBeginData->Caption(), c.first);
+        EXPECT_EQ(form->LabelEndData->Caption(), c.last);
+        EXPECT_EQ(form->LabelFName->FontColor(), clWindowText);
+        EXPECT_EQ(form->LabelBeginAddr->FontColor(), clWindowText);
+        EXPECT_EQ(form->LabelEndAddr->FontColor(), clWindowText);
+    }
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PreviewTest, EveryChangeClearsTheTotals) {
+    const std::string file = WriteFile("data.bin", {0x01, 0x02});
+    auto form = OpenWindow();
+    SetInputs(*form, file, 0, 0, "0", "1");
+    form->ButtonGo->Click();
+    ASSERT_EQ(form->LabelSumDec->Caption(), "3");
+    form->RGroupSign->SetItemIndex(1);
+    EXPECT_EQ(form->LabelSumDec->Caption(), "");
+    EXPECT_EQ(form->LabelSumHex->Caption(), "");
+}
+
+// A range that passes the tests but reaches past the end of the file: the
+// labels the refresh could not read are emptied, never left from an earlier range.
+TEST_F(PreviewTest, UnreadableUnitsLeaveTheirLabelsEmpty) {
+    const std::string file = WriteFile("data.bin", {0x12, 0x34, 0x56, 0x78});
+    auto form = OpenWindow();
+    SetInputs(*form, file, 0, 0, "0", "3");
+    ASSERT_EQ(form->LabelEndData->Caption(), "78 ");
+
+    form->EditEndAddr->SetText("7");
+    EXPECT_EQ(form->LabelBeginData->Caption(), "12 ");
+    EXPECT_EQ(form->LabelEndData->Caption(), "");
+
+    form->EditBeginAddr->SetText("6");  // both units past the end
+    EXPECT_EQ(form->LabelBeginData->Caption(), "");
+    EXPECT_EQ(form->LabelEndData->Caption(), "");
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// The colours judge the parameters as validation left them: after a rejected
+// start or a failed file test the addresses are those of an earlier
+// validation, judged against the current unit size.
+TEST_F(PreviewTest, MarksInvalidInputsRed) {
+    const std::string file = WriteFile("data.bin", {0x12, 0x34, 0x56, 0x78});
+    auto form = OpenWindow();
+    struct Step {
+        const char* what;
+        std::function<void(TFormKestrum&)> change;
+        TColor fileColor, addressColor;
+        bool dataShown = false;
+    };
+    const TColor ok = clWindowText;
+    const Step steps[] = {
+        {"valid range 0..2 of 1-byte units",
+         [&](TFormKestrum& f) { SetInputs(f, file, 0, 0, "0", "2"); }, ok, ok, true},
+        {"empty start: 0..2 still fits 1-byte units",
+         [](TFormKestrum& f) { f.EditBeginAddr->SetText(""); }, ok, ok},
+        {"empty start: 0..2 does not fit 2-byte units",
+         [](TFormKestrum& f) { f.RGroupUnit->SetItemIndex(1); }, ok, clRed},
+        {"empty file field keeps the address colours", [](TFormKestrum& f) { SetFileText(f, ""); },
+         clRed, clRed},
+        {"empty file field: 0..2 fits 1-byte units again",
+         [](TFormKestrum& f) { f.RGroupUnit->SetItemIndex(0); }, clRed, ok},
+        {"empty file field, 2-byte units: colours kept",
+         [](TFormKestrum& f) { f.RGroupUnit->SetItemIndex(1); }, clRed, ok},
+        {"end before start with a valid file",
+         [&](TFormKestrum& f) { SetInputs(f, file, 0, 0, "3", "1"); }, ok, clRed},
+        {"an accepted start with a rejected end is judged with the earlier end",
+         [](TFormKestrum& f) {
+             f.EditEndAddr->SetText("zz");
+             f.EditBeginAddr->SetText("0");  // 0..1, the end of the last accepted range
+         },
+         ok, ok},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(*form);
+        EXPECT_EQ(form->LabelFName->FontColor(), step.fileColor);
+        EXPECT_EQ(form->LabelBeginAddr->FontColor(), step.addressColor);
+        EXPECT_EQ(form->LabelEndAddr->FontColor(), step.addressColor);
+        EXPECT_EQ(form->LabelBeginData->Caption(), step.dataShown ? "12 " : "");
+        EXPECT_EQ(form->LabelEndData->Caption(), step.dataShown ? "56 " : "");
+    }
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PreviewTest, DirectoryAndMissingFileAreMarked) {
+    std::filesystem::create_directory(Path("folder"));
+    auto form = OpenWindow();
+    for (const std::string& name : {Path("folder"), Path("missing.bin")}) {
+        SCOPED_TRACE(name);
+        SetInputs(*form, name, 0, 0, "0", "0");
+        EXPECT_EQ(form->LabelFName->FontColor(), clRed);
+        EXPECT_EQ(form->LabelBeginData->Caption(), "");
+    }
+    EXPECT_TRUE(boxes_.empty());
+}
+
+}  // namespace
+}  // namespace kestrum::test

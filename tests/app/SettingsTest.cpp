@@ -1,0 +1,131 @@
+// The six inputs stored when the window hides and restored when it shows.
+#include <variant>
+
+#include "WindowFixture.h"
+#include "platform/Registry.h"
+
+namespace kestrum::test {
+namespace {
+
+struct TShownInputs {
+    std::string file;
+    int endian, unit, sign;
+    std::string begin, end;
+    bool operator==(const TShownInputs&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TShownInputs& in) {
+    return out << "{\"" << in.file << "\", " << in.endian << ", " << in.unit << ", " << in.sign
+               << ", \"" << in.begin << "\", \"" << in.end << "\"}";
+}
+
+TShownInputs Shown(const TFormKestrum& form) {
+    return {form.HCBoxTgtFile->Text(),    form.RGroupEndian->ItemIndex(),
+            form.RGroupUnit->ItemIndex(), form.RGroupSign->ItemIndex(),
+            form.EditBeginAddr->Text(),   form.EditEndAddr->Text()};
+}
+
+const TShownInputs kDesign{"", 0, 0, 0, "0", "0"};
+
+using TStored = std::variant<std::string, std::int32_t>;
+using TStoredValues = std::vector<std::pair<std::string, TStored>>;
+
+class SettingsTest : public WindowTest {
+  protected:
+    static void Store(const TStoredValues& values) {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));
+        for (const auto& [name, value] : values) {
+            if (auto* text = std::get_if<std::string>(&value)) {
+                registry.WriteString(name, *text);
+            } else {
+                registry.WriteInteger(name, std::get<std::int32_t>(value));
+            }
+        }
+        registry.CloseKey();
+    }
+};
+
+TEST_F(SettingsTest, FirstRunCreatesTheKeyAndKeepsTheDesignValues) {
+    auto form = OpenWindow();
+    EXPECT_EQ(Shown(*form), kDesign);
+    TRegistry registry;
+    EXPECT_TRUE(registry.OpenKey(kSettingsKey, false));
+    EXPECT_FALSE(registry.ValueExists("TgtFName"));
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(SettingsTest, WhatOneWindowStoresTheNextOneShows) {
+    const std::string file = WriteFile("data.bin", {1, 2, 3, 4});
+    {
+        auto form = OpenWindow();
+        SetInputs(*form, file, 2, 1, "0", "zz");  // an invalid address is kept as typed
+        form->RGroupSign->SetItemIndex(-1);
+        form->Hide();
+    }
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kSettingsKey, false));
+        EXPECT_EQ(registry.ReadString("TgtFName"), file);
+        EXPECT_EQ(registry.ReadInteger("Endian"), 1);
+        EXPECT_EQ(registry.ReadInteger("Unit"), 2);
+        EXPECT_EQ(registry.ReadInteger("Sign"), -1);
+        EXPECT_EQ(registry.ReadString("EndAddr"), "zz");
+    }
+    auto second = OpenWindow();
+    EXPECT_EQ(Shown(*second), (TShownInputs{file, 1, 2, -1, "0", "zz"}));
+    // The restored inputs are validated and previewed at once.
+    EXPECT_EQ(second->LabelFName->FontColor(), clWindowText);
+    EXPECT_EQ(second->LabelBeginData->Caption(), "");
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(SettingsTest, LoadStopsAtTheFirstUnreadableValue) {
+    const TStoredValues full = {{"TgtFName", std::string("f.bin")},
+                                {"Endian", 1},
+                                {"Unit", 1},
+                                {"Sign", 1},
+                                {"BeginAddr", std::string("10")},
+                                {"EndAddr", std::string("1F")}};
+    auto with = [&](const std::string& name, TStored value) {
+        TStoredValues values = full;
+        for (auto& entry : values) {
+            if (entry.first == name) {
+                entry.second = std::move(value);
+            }
+        }
+        return values;
+    };
+    struct Case {
+        const char* what;
+        TStoredValues stored;
+        TShownInputs shown;
+    };
+    const Case cases[] = {
+        {"all six", full, {"f.bin", 1, 1, 1, "10", "1F"}},
+        {"unit beyond the last item", with("Unit", 7), {"f.bin", 1, 2, 1, "10", "1F"}},
+        {"unit below -1", with("Unit", -5), {"f.bin", 1, -1, 1, "10", "1F"}},
+        {"endian stored as a string",
+         with("Endian", std::string("x")),
+         {"f.bin", 0, 0, 0, "0", "0"}},
+        {"file name stored as an integer", with("TgtFName", 5), kDesign},
+        {"sign missing", {full[0], full[1], full[2]}, {"f.bin", 1, 1, 0, "0", "0"}},
+        {"address not hexadecimal",
+         with("BeginAddr", std::string(" -x ")),
+         {"f.bin", 1, 1, 1, " -x ", "1F"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TRegistry registry;
+            registry.DeleteKey(kSettingsKey);
+        }
+        Store(c.stored);
+        auto form = OpenWindow();
+        EXPECT_EQ(Shown(*form), c.shown);
+    }
+    EXPECT_TRUE(boxes_.empty());
+}
+
+}  // namespace
+}  // namespace kestrum::test

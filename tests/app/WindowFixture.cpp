@@ -1,0 +1,86 @@
+#include "WindowFixture.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+
+namespace kestrum::test {
+
+void WindowTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrum-app-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    storeFile_ = (dir_ / "store.reg").string();
+    // Each test gets its own store, also when ctest runs them side by side.
+    setenv("KESTRUM_REGISTRY", storeFile_.c_str(), 1);
+
+    Application->SetMessageBoxHook(
+        [this](const std::string& text, const std::string& caption, int flags) {
+            boxes_.push_back({text, caption, flags});
+            return IDOK;
+        });
+    TOpenDialog::SetExecuteHook([this](std::string& fileName) {
+        dialogStartNames_.push_back(fileName);
+        if (!dialogAnswer_) {
+            return false;
+        }
+        fileName = *dialogAnswer_;
+        return true;
+    });
+}
+
+void WindowTest::TearDown() {
+    // No real modal window may ever open, not even after the test.
+    Application->SetMessageBoxHook([](const std::string& text, const std::string&, int) {
+        ADD_FAILURE() << "unexpected message box: " << text;
+        return IDOK;
+    });
+    TOpenDialog::SetExecuteHook([](std::string&) {
+        ADD_FAILURE() << "unexpected open dialog";
+        return false;
+    });
+    std::error_code ignored;
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string WindowTest::Path(const std::string& name) const {
+    return (dir_ / name).string();
+}
+
+std::string WindowTest::WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::string path = Path(name);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+std::unique_ptr<TFormKestrum> WindowTest::OpenWindow() {
+    auto form = std::make_unique<TFormKestrum>();
+    Application->HandleEvent(form->OnCreate);
+    form->Show();
+    Application->ProcessMessages();
+    return form;
+}
+
+void WindowTest::SetFileText(TFormKestrum& form, const std::string& text) {
+    // Code changes of the combo box fire no change event; a user's typing does.
+    form.HCBoxTgtFile->SetText(text);
+    form.HCBoxTgtFileChange();
+}
+
+void WindowTest::SetInputs(TFormKestrum& form, const std::string& file, int unit, int endian,
+                           const std::string& begin, const std::string& end) {
+    SetFileText(form, file);
+    form.RGroupUnit->SetItemIndex(unit);
+    form.RGroupEndian->SetItemIndex(endian);
+    form.EditBeginAddr->SetText(begin);
+    form.EditEndAddr->SetText(end);
+}
+
+}  // namespace kestrum::test
