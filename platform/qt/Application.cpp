@@ -16,6 +16,10 @@ namespace {
 
 TApplication theApplication;
 
+// Never deleted: the application object outlives main(), and by the time its
+// destructor runs Qt's own globals are gone. The system frees it at exit.
+QApplication* qtApplication = nullptr;
+
 QMessageBox::Icon IconFor(int flags) {
     switch (flags & 0xF0) {
         case MB_ICONERROR:
@@ -42,7 +46,6 @@ std::string ProgramName(const char* path) {
 TApplication* Application = &theApplication;
 
 struct TApplication::State {
-    std::unique_ptr<QApplication> app;
     std::vector<std::unique_ptr<TForm>> forms;
     TForm* mainForm = nullptr;
     std::string title;
@@ -53,10 +56,10 @@ struct TApplication::State {
 TApplication::TApplication() : state_(std::make_unique<State>()) {}
 
 TApplication::~TApplication() {
-    while (!state_->forms.empty()) {
-        state_->forms.pop_back();
+    // Forms left over without Run cannot be destroyed after Qt's globals.
+    for (auto& form : state_->forms) {
+        [[maybe_unused]] TForm* left = form.release();
     }
-    state_->app.reset();
 }
 
 void TApplication::Initialize(int& argc, char** argv) {
@@ -66,7 +69,7 @@ void TApplication::Initialize(int& argc, char** argv) {
                        stderr);
             std::exit(1);
         }
-        state_->app = std::make_unique<QApplication>(argc, argv);
+        qtApplication = new QApplication(argc, argv);
     }
     // Only closing the main form ends the program, never a last message box.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,5 +1,6 @@
 // TComboBox over an editable QComboBox, with its item list as TStrings.
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <stdexcept>
@@ -73,6 +74,26 @@ private:
     QComboBox* box_;
 };
 
+// Enter in the box runs the form's default button. Taken before the line
+// edit sees it: the combo box would hand the key to its line edit a second time.
+class EnterKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+            return false;
+        }
+        ClickDefaultButton(static_cast<QWidget*>(watched));
+        return true;
+    }
+};
+
 QComboBox* Box(const TComboBox& control) {
     return static_cast<QComboBox*>(NativeWidget(control));
 }
@@ -94,7 +115,7 @@ TComboBox::TComboBox(TWinControl* parent)
     QLineEdit* edit = box->lineEdit();
     QObject::connect(edit, &QLineEdit::textEdited, box, [this] { Fire(OnChange); });
     QObject::connect(box, &QComboBox::activated, box, [this] { Fire(OnChange); });
-    QObject::connect(edit, &QLineEdit::returnPressed, box, [box] { ClickDefaultButton(box); });
+    edit->installEventFilter(new EnterKeyFilter(edit));
     ForwardFileDrops(edit);
 }
 

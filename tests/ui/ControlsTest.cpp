@@ -1,0 +1,272 @@
+// The controls: selection rules, which changes fire events, Enter and the
+// default button, names for screen readers, tab order.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <algorithm>
+
+#include "platform/Forms.h"
+#include "platform/qt/QtNative.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace kestrum {
+namespace {
+
+QRadioButton* RadioButton(const TRadioGroup& group, int index) {
+    return NativeWidget(group)->findChildren<QRadioButton*>().at(index);
+}
+QLineEdit* LineEdit(const TComboBox& box) {
+    return static_cast<QComboBox*>(NativeWidget(box))->lineEdit();
+}
+
+TEST(RadioGroup, ItemIndexIsClampedAndFiresOnlyOnChange) {
+    TForm form;
+    auto* group = new TRadioGroup(&form);
+    group->SetItems({"a", "b", "c"});
+    int clicks = 0;
+    group->OnClick = [&] { ++clicks; };
+
+    struct Case {
+        int asked, expected;
+        bool fires;
+    };
+    const Case cases[] = {{1, 1, true},   {1, 1, false},   {3, 2, true}, {100, 2, false},
+                          {-1, -1, true}, {-5, -1, false}, {0, 0, true}, {-7, -1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const int before = clicks;
+        group->SetItemIndex(c.asked);
+        EXPECT_EQ(group->ItemIndex(), c.expected);
+        EXPECT_EQ(clicks - before, c.fires ? 1 : 0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(RadioButton(*group, i)->isChecked(), i == c.expected);
+        }
+    }
+}
+
+TEST(RadioGroup, UserClickSelectsAndFiresOnce) {
+    TForm form;
+    auto* group = new TRadioGroup(&form);
+    group->SetBounds(0, 0, 280, 50);
+    group->SetItems({"a", "b"});
+    group->SetColumns(2);
+    group->SetItemIndex(0);
+    form.Show();
+    int clicks = 0;
+    group->OnClick = [&] { ++clicks; };
+
+    // On the round mark: the rest of the cell is not the button's.
+    QRadioButton* second = RadioButton(*group, 1);
+    const QPoint mark(6, second->height() / 2);
+    QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, mark);
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, mark);  // already selected
+    EXPECT_EQ(clicks, 1);
+    form.Hide();
+}
+
+TEST(RadioGroup, ItemsFillColumnsTopToBottom) {
+    struct Case {
+        int items, columns;
+        std::vector<std::pair<int, int>> cells;  // column and row of each item
+    };
+    const Case cases[] = {{2, 2, {{0, 0}, {1, 0}}},
+                          {3, 3, {{0, 0}, {1, 0}, {2, 0}}},
+                          {3, 2, {{0, 0}, {0, 1}, {1, 0}}},
+                          {5, 2, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.items) + " in " + std::to_string(c.columns));
+        TForm form;
+        auto* group = new TRadioGroup(&form);
+        group->SetBounds(0, 0, 300, 120);
+        group->SetItems(std::vector<std::string>(c.items, "x"));
+        group->SetColumns(c.columns);
+        form.Show();
+        std::vector<int> xs, ys;
+        for (int i = 0; i < c.items; ++i) {
+            xs.push_back(RadioButton(*group, i)->x());
+            ys.push_back(RadioButton(*group, i)->y());
+        }
+        for (int i = 0; i < c.items; ++i) {
+            for (int j = 0; j < c.items; ++j) {
+                EXPECT_EQ(xs[i] == xs[j], c.cells[i].first == c.cells[j].first) << i << "," << j;
+                EXPECT_EQ(ys[i] == ys[j], c.cells[i].second == c.cells[j].second) << i << "," << j;
+                if (c.cells[i].first < c.cells[j].first) {
+                    EXPECT_LT(xs[i], xs[j]);
+                }
+            }
+        }
+        form.Hide();
+    }
+}
+
+TEST(Edit, OnChangeFiresForCodeAndUserButNotForTheSameText) {
+    TForm form;
+    auto* edit = new TEdit(&form);
+    int changes = 0;
+    edit->OnChange = [&] { ++changes; };
+    edit->SetText("0");
+    EXPECT_EQ(changes, 1);
+    edit->SetText("0");
+    EXPECT_EQ(changes, 1);
+    QTest::keyClicks(NativeWidget(*edit), "1f");
+    EXPECT_EQ(edit->Text(), "01f");
+    EXPECT_EQ(changes, 3);
+}
+
+TEST(ComboBox, CodeChangesKeepTextAndFireNothing) {
+    TForm form;
+    auto* box = new TComboBox(&form);
+    int changes = 0;
+    box->OnChange = [&] { ++changes; };
+
+    box->SetText("typed.bin");
+    box->Items().Add("first.bin");  // into the empty list: nothing gets selected
+    EXPECT_EQ(box->Text(), "typed.bin");
+    EXPECT_EQ(box->ItemIndex(), -1);
+    box->Items().Insert(0, "zero.bin");
+    box->Items().Add("last.bin");
+    EXPECT_EQ(box->Items().Count(), 3);
+    EXPECT_EQ(box->Items().Get(0), "zero.bin");
+    EXPECT_EQ(box->Items().Get(2), "last.bin");
+
+    box->SetItemIndex(1);
+    EXPECT_EQ(box->Text(), "first.bin");
+    EXPECT_EQ(box->ItemIndex(), 1);
+    box->Items().Delete(1);  // the shown text stays even when its item goes
+    EXPECT_EQ(box->Text(), "first.bin");
+    box->SetText("kept.bin");
+    box->Items().Clear();
+    EXPECT_EQ(box->Text(), "kept.bin");
+    EXPECT_EQ(box->Items().Count(), 0);
+    EXPECT_EQ(changes, 0);
+
+    EXPECT_THROW(box->Items().Get(0), std::out_of_range);
+    EXPECT_THROW(box->Items().Delete(-1), std::out_of_range);
+}
+
+TEST(ComboBox, UserTypingAndPickingFireOnChange) {
+    TForm form;
+    auto* box = new TComboBox(&form);
+    box->Items().Add("a.bin");
+    box->Items().Add("b.bin");
+    box->SetItemIndex(0);
+    int changes = 0;
+    box->OnChange = [&] { ++changes; };
+
+    QTest::keyClicks(LineEdit(*box), "x");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(box->Text(), "a.binx");
+    EXPECT_EQ(box->ItemIndex(), -1);  // typed over the selected entry
+
+    box->SetItemIndex(0);
+    QTest::keyClick(NativeWidget(*box), Qt::Key_Down);  // picks the next entry
+    EXPECT_EQ(box->Text(), "b.bin");
+    EXPECT_EQ(changes, 2);
+}
+
+// Enter in an edit or in the combo box runs the form's default button, and
+// the combo box does not take the text into its list.
+TEST(DefaultButton, EnterInAnEditOrTheComboBoxClicksIt) {
+    TForm form;
+    auto* other = new TButton(&form);
+    auto* go = new TButton(&form);
+    go->SetDefault(true);
+    auto* edit = new TEdit(&form);
+    auto* box = new TComboBox(&form);
+    int goClicks = 0, otherClicks = 0;
+    go->OnClick = [&] { ++goClicks; };
+    other->OnClick = [&] { ++otherClicks; };
+
+    for (QWidget* target : {NativeWidget(*edit), static_cast<QWidget*>(LineEdit(*box))}) {
+        QTest::keyClicks(target, "a.bin");
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Enter);
+    }
+    EXPECT_EQ(goClicks, 4);
+    EXPECT_EQ(otherClicks, 0);
+    EXPECT_EQ(box->Items().Count(), 0);
+    EXPECT_EQ(box->Text(), "a.bin");
+
+    go->SetEnabled(false);
+    QTest::keyClick(NativeWidget(*edit), Qt::Key_Return);
+    EXPECT_EQ(goClicks, 4);
+}
+
+TEST(Names, ObjectAndAccessibleNamesFollowWhatIsShown) {
+    TForm form;
+    auto* label = new TLabel(&form);
+    label->SetName("LabelSumDec");
+    label->SetCaption("1234");
+    auto* button = new TButton(&form);
+    button->SetName("ButtonGo");
+    button->SetCaption("&S・合計計算");
+    auto* group = new TRadioGroup(&form);
+    group->SetCaption("符号");
+    auto* edit = new TEdit(&form);
+    edit->SetName("EditBeginAddr");
+
+    EXPECT_EQ(NativeWidget(*label)->objectName(), "LabelSumDec");
+    EXPECT_EQ(NativeWidget(*label)->accessibleName(), "1234");
+    EXPECT_EQ(NativeWidget(*button)->objectName(), "ButtonGo");
+    EXPECT_EQ(NativeWidget(*button)->accessibleName(), QString::fromUtf8("S・合計計算"));
+    EXPECT_EQ(button->Caption(), "&S・合計計算");
+    EXPECT_EQ(NativeWidget(*group)->accessibleName(), QString::fromUtf8("符号"));
+    EXPECT_EQ(NativeWidget(*edit)->accessibleName(), "EditBeginAddr");
+}
+
+TEST(Label, AutoSizeFollowsEveryCaption) {
+    TForm form;
+    form.SetFont("MS UI Gothic", 15);
+    auto* label = new TLabel(&form);
+    label->SetBounds(112, 208, 5, 15);
+    label->SetAutoSize(true);
+    label->SetCaption("00 11 22 33");
+    const int wide = label->Width();
+    EXPECT_GT(wide, 5);
+    EXPECT_EQ(label->Left(), 112);
+    label->SetCaption("0");
+    EXPECT_LT(label->Width(), wide);
+    label->SetCaption("");
+    EXPECT_GE(label->Height(), 10);  // an empty label keeps a line's height
+}
+
+TEST(TabOrder, FollowsTheOrderSetNotTheOrderCreated) {
+    TForm form;
+    auto* second = new TButton(&form);
+    auto* third = new TEdit(&form);
+    auto* group = new TRadioGroup(&form);
+    auto* first = new TComboBox(&form);
+    group->SetItems({"a", "b"});
+    third->SetTabOrder(3);  // given in no particular order either
+    group->SetTabOrder(2);
+    second->SetTabOrder(1);
+    first->SetTabOrder(0);
+    form.Show();
+
+    const std::vector<QWidget*> expected = {NativeWidget(*first), NativeWidget(*second),
+                                            RadioButton(*group, 0), RadioButton(*group, 1),
+                                            NativeWidget(*third)};
+    // The order in which Tab visits them, starting from the window.
+    std::vector<QWidget*> visited;
+    QWidget* window = NativeWidget(form);
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if (std::find(expected.begin(), expected.end(), w) != expected.end()) {
+            visited.push_back(w);
+        }
+    }
+    // The chain is a ring; read it from the first control on.
+    auto start = std::find(visited.begin(), visited.end(), expected.front());
+    std::rotate(visited.begin(), start, visited.end());
+    EXPECT_EQ(visited, expected);
+    form.Hide();
+}
+
+}  // namespace
+}  // namespace kestrum

@@ -1,0 +1,156 @@
+// The form: dropped files, the wait cursor, the stand-in font, and who
+// deletes a control.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+
+#include "platform/Forms.h"
+#include "platform/qt/QtNative.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace kestrum {
+namespace {
+
+// Sends a drop of these URLs onto the widget; returns whether it was taken.
+bool Drop(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at(2, 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+TEST(FormDrop, LocalFilesArriveInOrderAndOtherUrlsAreIgnored) {
+    TForm form;
+    auto* edit = new TEdit(&form);
+    edit->SetText("0");
+    std::vector<std::vector<std::string>> drops;
+    form.OnDropFiles = [&](const std::vector<std::string>& files) { drops.push_back(files); };
+
+    const QList<QUrl> mixed = {QUrl::fromLocalFile("/tmp/a b.bin"),
+                               QUrl("https://example.org/c.bin"),
+                               QUrl::fromLocalFile(QString::fromUtf8("/tmp/データ.bin"))};
+    EXPECT_TRUE(Drop(NativeWidget(form), mixed));
+    EXPECT_FALSE(Drop(NativeWidget(form), {QUrl("https://example.org/c.bin")}));
+    EXPECT_TRUE(Drop(NativeWidget(*edit), {QUrl::fromLocalFile("/tmp/e.bin")}));
+
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(drops[0], (std::vector<std::string>{"/tmp/a b.bin", "/tmp/データ.bin"}));
+    EXPECT_EQ(drops[1], std::vector<std::string>{"/tmp/e.bin"});
+    EXPECT_EQ(edit->Text(), "0");  // the drop on the edit went to the form, not into the text
+}
+
+TEST(FormDrop, AFailingDropHandlerIsShownAsAnError) {
+    test::MessageBoxRecorder recorder;
+    TForm form;
+    form.OnDropFiles = [](const std::vector<std::string>&) { throw std::runtime_error("no"); };
+    Drop(NativeWidget(form), {QUrl::fromLocalFile("/tmp/a.bin")});
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, "no");
+}
+
+TEST(FormCursor, WaitCursorShowsUntilDefaultIsSetAgain) {
+    TForm form;
+    form.Show();
+    form.SetCursor(TCursor::crHourGlass);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    form.SetCursor(TCursor::crHourGlass);  // setting it twice needs one reset only
+    form.SetCursor(TCursor::crDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    form.SetCursor(TCursor::crDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    {
+        TForm busy;
+        busy.SetCursor(TCursor::crHourGlass);
+    }  // a form destroyed while busy gives the pointer back
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    form.Hide();
+}
+
+TEST(FormFont, MissingFamilyFallsBackToAJapaneseFontForEveryControl) {
+    if (QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
+        GTEST_SKIP() << "no font covering Japanese is installed";
+    }
+    TForm form;
+    auto* label = new TLabel(&form);
+    label->SetCaption("ファイル：");
+    form.SetFont("MS UI Gothic", 15);
+
+    const QFont font = NativeWidget(*label)->font();
+    EXPECT_EQ(font.pixelSize(), 15);
+    const QString used = QFontInfo(font).family();
+    EXPECT_TRUE(QFontDatabase::writingSystems(used).contains(QFontDatabase::Japanese))
+        << used.toStdString();
+
+    label->SetFontBold(true);  // only the weight changes
+    EXPECT_TRUE(NativeWidget(*label)->font().bold());
+    EXPECT_EQ(NativeWidget(*label)->font().pixelSize(), 15);
+}
+
+TEST(FormColors, FontColourIsKeptAndPainted) {
+    TForm form;
+    auto* label = new TLabel(&form);
+    label->SetFontColor(clRed);
+    EXPECT_EQ(label->FontColor(), clRed);
+    EXPECT_EQ(NativeWidget(*label)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    label->SetFontColor(clWindowText);
+    EXPECT_EQ(label->FontColor(), clWindowText);
+    EXPECT_EQ(NativeWidget(*label)->palette().color(QPalette::WindowText),
+              QApplication::palette().color(QPalette::WindowText));
+}
+
+class CountedComboBox : public TComboBox {
+public:
+    explicit CountedComboBox(int& deletions) : TComboBox(nullptr), deletions_(deletions) {}
+    ~CountedComboBox() override { ++deletions_; }
+
+private:
+    int& deletions_;
+};
+
+TEST(ControlLifetime, ABoundControlDiesOnceWithItsForeignParent) {
+    int deletions = 0;
+    auto* foreign = new QWidget;
+    auto* box = new CountedComboBox(deletions);
+    BindLifetimeToWidget(box);
+    NativeWidget(*box)->setParent(foreign);
+    delete foreign;
+    EXPECT_EQ(deletions, 1);
+}
+
+TEST(ControlLifetime, DeletingAControlTakesItsWidgetAndLeavesItsOwner) {
+    int deletions = 0;
+    QPointer<QWidget> widget;
+    {
+        TForm form;
+        auto* box = new CountedComboBox(deletions);
+        BindLifetimeToWidget(box);  // a bound control may still be deleted directly
+        widget = NativeWidget(*box);
+        delete box;
+        EXPECT_EQ(deletions, 1);
+        EXPECT_TRUE(widget.isNull());
+
+        auto* edit = new TEdit(&form);
+        widget = NativeWidget(*edit);
+        delete edit;  // the form must not delete it again
+        EXPECT_TRUE(widget.isNull());
+        new TLabel(&form);
+    }
+    EXPECT_EQ(deletions, 1);
+}
+
+}  // namespace
+}  // namespace kestrum
