@@ -4,7 +4,7 @@
 //   kestrum-bench [--size-mib N] [--repeat N]
 //
 // The file (random bytes, 1 GiB by default) is created in $TMPDIR and removed
-// afterwards. Each figure is the best of the repeats.
+// afterwards. Each figure is the best of the rounds (5 by default).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 struct TOptions {
     long sizeMib = 1024;
-    long repeat = 3;
+    long repeat = 5;
 };
 
 bool ParseOptions(int argc, char** argv, TOptions& options) {
@@ -93,14 +93,10 @@ std::uint8_t PlainRead(const std::string& path, std::uint64_t bytes) {
 }
 
 template <typename F>
-double BestSeconds(long repeat, F&& run) {
-    double best = 1e300;
-    for (long i = 0; i < repeat; ++i) {
-        const auto start = Clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
+double Seconds(F&& run) {
+    const auto start = Clock::now();
+    run();
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 }  // namespace
@@ -116,7 +112,7 @@ int main(int argc, char** argv) {
     TScratchFile scratch{(std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
                           ("kestrum-bench-" + std::to_string(::getpid()) + ".bin"))
                              .string()};
-    std::printf("file: %s, %ld MiB, best of %ld\n", scratch.path.c_str(), options.sizeMib,
+    std::printf("file: %s, %ld MiB, best of %ld rounds\n", scratch.path.c_str(), options.sizeMib,
                 options.repeat);
     if (!WriteRandomFile(scratch.path, bytes)) {
         std::fprintf(stderr, "kestrum-bench: cannot write %s\n", scratch.path.c_str());
@@ -124,28 +120,40 @@ int main(int argc, char** argv) {
     }
 
     volatile std::uint8_t sink = PlainRead(scratch.path, bytes);  // warms the page cache
-    const double plain =
-        BestSeconds(options.repeat, [&] { sink = PlainRead(scratch.path, bytes); });
-    std::printf("%-24s %8.3f s %7.2f GB/s\n", "plain read", plain, bytes / plain / 1e9);
-
-    double worst = 0;
+    struct TEntry {
+        std::string name;
+        kestrum::TParam param;
+        double best = 1e300;
+    };
+    std::vector<TEntry> entries;
     for (const int unit : {1, 2, 4}) {
         for (const bool little : {false, true}) {
             for (const bool isSigned : {false, true}) {
-                const kestrum::TParam param{
-                    scratch.path, little, isSigned, 0, static_cast<std::int32_t>(bytes - 1), unit};
-                volatile std::int64_t total = 0;
-                const double seconds =
-                    BestSeconds(options.repeat, [&] { total = kestrum::SumFile(param); });
-                const double ratio = seconds / plain;
-                worst = std::max(worst, ratio);
-                char name[32];
-                std::snprintf(name, sizeof name, "unit %d %s %s", unit, little ? "little" : "big",
-                              isSigned ? "signed" : "unsigned");
-                std::printf("%-24s %8.3f s %7.2f GB/s  ratio %.3f%s\n", name, seconds,
-                            bytes / seconds / 1e9, ratio, ratio > 1.25 ? "  (over 1.25)" : "");
+                entries.push_back({"unit " + std::to_string(unit) + (little ? " little" : " big") +
+                                       (isSigned ? " signed" : " unsigned"),
+                                   {scratch.path, little, isSigned, 0,
+                                    static_cast<std::int32_t>(bytes - 1), unit}});
             }
         }
+    }
+    // Rounds interleave the plain read with the runs, so that a busy moment of
+    // the machine does not weigh on one figure alone.
+    double plain = 1e300;
+    for (long round = 0; round < options.repeat; ++round) {
+        plain = std::min(plain, Seconds([&] { sink = PlainRead(scratch.path, bytes); }));
+        for (TEntry& entry : entries) {
+            volatile std::int64_t total = 0;
+            entry.best =
+                std::min(entry.best, Seconds([&] { total = kestrum::SumFile(entry.param); }));
+        }
+    }
+    std::printf("%-24s %8.3f s %7.2f GB/s\n", "plain read", plain, bytes / plain / 1e9);
+    double worst = 0;
+    for (const TEntry& entry : entries) {
+        const double ratio = entry.best / plain;
+        worst = std::max(worst, ratio);
+        std::printf("%-24s %8.3f s %7.2f GB/s  ratio %.3f%s\n", entry.name.c_str(), entry.best,
+                    bytes / entry.best / 1e9, ratio, ratio > 1.25 ? "  (over 1.25)" : "");
     }
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);

@@ -22,27 +22,31 @@ constexpr int ByteAtShift(int shift) {
 
 // Adds the four 16-bit lanes of an accumulator into the byte columns; the lanes
 // hold the bytes at shifts first, first + 2, first + 4, first + 6.
-inline void Spill(std::uint64_t lanes, int first, std::uint64_t* column) {
+KESTRUM_INLINE_INTO_CLONES void Spill(std::uint64_t lanes, int first, std::uint64_t* column) {
     for (int i = 0; i < 4; ++i) {
         column[ByteAtShift(first + 2 * i)] += (lanes >> (16 * i)) & 0xFFFFu;
     }
 }
 
-inline std::uint64_t LoadWord(const std::uint8_t* bytes) {
+KESTRUM_INLINE_INTO_CLONES std::uint64_t LoadWord(const std::uint8_t* bytes) {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
     return word;
 }
 
-// Adds count words, XORed with flip, into the byte columns. The trip count of
-// a full chunk is a constant, which lets the compiler vectorise the loop
-// without a remainder.
-template <std::size_t count>
-inline void AddChunk(const std::uint8_t* bytes, std::uint64_t flip, std::uint64_t* column) {
+// Adds count words, XORed with flip when flipped, into the byte columns. The
+// trip count of a full chunk is a constant, which lets the compiler vectorise
+// the loop without a remainder.
+template <std::size_t count, bool flipped>
+KESTRUM_INLINE_INTO_CLONES void AddChunk(const std::uint8_t* bytes, std::uint64_t flip,
+                                         std::uint64_t* column) {
     std::uint64_t even = 0;
     std::uint64_t odd = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t word = LoadWord(bytes + 8 * i) ^ flip;
+        std::uint64_t word = LoadWord(bytes + 8 * i);
+        if constexpr (flipped) {
+            word ^= flip;
+        }
         even += word & kEvenBytes;
         odd += (word >> 8) & kEvenBytes;
     }
@@ -50,16 +54,27 @@ inline void AddChunk(const std::uint8_t* bytes, std::uint64_t flip, std::uint64_
     Spill(odd, 1, column);
 }
 
-// Adds words * 8 bytes, XORed with flip, into the eight byte columns.
+template <bool flipped>
+KESTRUM_INLINE_INTO_CLONES void AddWords(const std::uint8_t* bytes, std::size_t words,
+                                         std::uint64_t flip, std::uint64_t* column) {
+    std::size_t done = 0;
+    for (; words - done >= kChunkWords; done += kChunkWords) {
+        AddChunk<kChunkWords, flipped>(bytes + 8 * done, flip, column);
+    }
+    for (; done < words; ++done) {
+        AddChunk<1, flipped>(bytes + 8 * done, flip, column);
+    }
+}
+
+// Adds words * 8 bytes, XORed with flip, into the eight byte columns. Unsigned
+// units need no XOR, which saves one operation per word.
 KESTRUM_TARGET_CLONES
 void AddWordColumns(const std::uint8_t* bytes, std::size_t words, std::uint64_t flip,
                     std::uint64_t* column) {
-    std::size_t done = 0;
-    for (; words - done >= kChunkWords; done += kChunkWords) {
-        AddChunk<kChunkWords>(bytes + 8 * done, flip, column);
-    }
-    for (; done < words; ++done) {
-        AddChunk<1>(bytes + 8 * done, flip, column);
+    if (flip == 0) {
+        AddWords<false>(bytes, words, 0, column);
+    } else {
+        AddWords<true>(bytes, words, flip, column);
     }
 }
 

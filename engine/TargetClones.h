@@ -1,9 +1,12 @@
 // Marks a hot loop to be compiled twice, for AVX2 and for the baseline CPU; the
-// loader picks the version that the running CPU supports.
+// loader picks the version that the running CPU supports. The helpers such a
+// loop calls must be inlined into it, or they run in their baseline version.
 #pragma once
 
 #if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
 #define KESTRUM_TARGET_CLONES __attribute__((target_clones("avx2", "default")))
+#define KESTRUM_INLINE_INTO_CLONES __attribute__((always_inline)) inline
 #else
 #define KESTRUM_TARGET_CLONES
+#define KESTRUM_INLINE_INTO_CLONES inline
 #endif
