@@ -109,6 +109,23 @@ TEST_F(RegistryFileTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     EXPECT_FALSE(reg.ValueExists("TgtFName"));
 }
 
+TEST_F(RegistryFileTest, DamagedFileThatCannotBeMovedIsNeverOverwritten) {
+    WriteText(store_, "junk");
+    std::filesystem::create_directory(store_ + ".lock");  // no lock, so no rename either
+    testing::internal::CaptureStderr();
+    {
+        TRegistry reg;
+        EXPECT_FALSE(reg.OpenKey(kKey, false));
+        EXPECT_FALSE(reg.OpenKey(kKey, true));
+        EXPECT_TRUE(reg.OpenKey("\\", false));  // the empty store still reads
+        EXPECT_FALSE(reg.ValueExists("x"));
+        EXPECT_THROW(reg.WriteString("x", "y"), ERegistryException);
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(ReadText(store_), "junk");
+}
+
 // Root passes permission checks, so the store is made unreachable by what
 // stands in its way.
 TEST_F(RegistryFileTest, UnreachableStoreFailsEveryOperation) {

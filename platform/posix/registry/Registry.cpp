@@ -53,6 +53,7 @@ bool TRegistry::Impl::Load() {
     }
     loaded = true;
     readable = false;
+    blocked.clear();
     view = {};
     if (storePath.empty()) {
         return false;
@@ -69,18 +70,21 @@ bool TRegistry::Impl::Load() {
             // Confirm under the lock, so that a file another process has just
             // replaced is not taken for the damaged one.
             std::string error;
-            if (!lock.Open(storePath, error) || !lock.Lock(error)) {
+            bool ok = lock.Open(storePath, error) && lock.Lock(error);
+            if (ok) {
+                ok = ReadLocked(view, error);
+                lock.Unlock();
+            } else {
                 blocked = "the settings file " + storePath + " is damaged (" + parsed.error +
                           ") and cannot be moved aside: " + error;
+            }
+            // A damaged file that has to stay in place leaves an empty store
+            // that cannot be written; any other failure is a read failure.
+            if (!ok && blocked.empty()) {
+                return false;
+            }
+            if (!ok) {
                 Report(blocked + "; settings will not be saved");
-            } else {
-                bool ok = ReadLocked(view, error);
-                lock.Unlock();
-                // A damaged file that stays in place leaves an empty store
-                // that cannot be written; any other failure is a read failure.
-                if (!ok && blocked.empty()) {
-                    return false;
-                }
             }
         }
     }
@@ -108,7 +112,6 @@ bool TRegistry::Impl::ReadLocked(regfile::Document& doc, std::string& error) {
         error = "the settings file " + storePath + " is damaged (" + parsed.error +
                 ") and cannot be moved aside: " + error;
         blocked = error;
-        Report(error);
         return false;
     }
     Report("the settings file " + storePath + " could not be read (" + parsed.error +
