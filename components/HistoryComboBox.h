@@ -11,7 +11,7 @@
 namespace kestrum {
 
 class THistoryComboBox : public TComboBox {
-  public:
+public:
     explicit THistoryComboBox(TWinControl* parent);
     ~THistoryComboBox() override;
 
@@ -30,7 +30,7 @@ class THistoryComboBox : public TComboBox {
     void SaveHistory();   // stores the list, replacing what was stored
     void ClearHistory();  // empties the list (the text stays) and stores it
 
-  private:
+private:
     std::string LeafName() const;  // SubKey, or the component's name when SubKey is empty
     std::string KeyPath() const;
     bool HasStoreKey() const;
