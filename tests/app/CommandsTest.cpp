@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "WindowFixture.h"
@@ -122,6 +124,8 @@ TEST_F(CommandsTest, InvalidInputShowsWarningAndChangesNothing) {
 TEST_F(CommandsTest, RunFailureWarnsAndLeavesTotalsAsTheyWere) {
     const std::string good = WriteFile("good.bin", {0xFF, 0xFF});
     const std::string shortFile = WriteFile("short.bin", {0xFF});
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string file, begin, end, text;
     };
@@ -129,6 +133,7 @@ TEST_F(CommandsTest, RunFailureWarnsAndLeavesTotalsAsTheyWere) {
         {shortFile, "0", "1", msg::kBadEnd},             // the file ends inside the range
         {good, "80000000", "80000000", msg::kBadBegin},  // the seek to a negative start fails
         {good, "2", "3", msg::kBadEnd},                  // start beyond the end of the file
+        {fifo, "0", "0", msg::kCannotOpen},              // a FIFO without a writer must not hang
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " " + c.begin + ".." + c.end);

@@ -1,4 +1,6 @@
 // The preview of the first and last unit, and the red marking of invalid inputs.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 
@@ -117,14 +119,26 @@ TEST_F(PreviewTest, MarksInvalidInputsRed) {
     EXPECT_TRUE(boxes_.empty());
 }
 
-TEST_F(PreviewTest, DirectoryAndMissingFileAreMarked) {
+TEST_F(PreviewTest, FilesThatCannotBePreviewed) {
     std::filesystem::create_directory(Path("folder"));
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string file;
+        TColor fileColor;
+    };
+    const Case cases[] = {
+        {Path("folder"), clRed},
+        {Path("missing.bin"), clRed},
+        {fifo, clWindowText},  // passes the file test; the open fails at once, without waiting
+    };
     auto form = OpenWindow();
-    for (const std::string& name : {Path("folder"), Path("missing.bin")}) {
-        SCOPED_TRACE(name);
-        SetInputs(*form, name, 0, 0, "0", "0");
-        EXPECT_EQ(form->LabelFName->FontColor(), clRed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        SetInputs(*form, c.file, 0, 0, "0", "0");
+        EXPECT_EQ(form->LabelFName->FontColor(), c.fileColor);
         EXPECT_EQ(form->LabelBeginData->Caption(), "");
+        EXPECT_EQ(form->LabelEndData->Caption(), "");
     }
     EXPECT_TRUE(boxes_.empty());
 }
