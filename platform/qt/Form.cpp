@@ -150,10 +150,7 @@ void TForm::Show() {
         return;
     }
     state_->visible = true;
-    FormWidget* widget = Widget(*this);
-    widget->show();
-    widget->raise();
-    widget->activateWindow();
+    Widget(*this)->show();
     Fire(OnShow);
 }
 

@@ -48,8 +48,9 @@ void TLabel::FitToText() {
 }
 
 void TLabel::SetSelectable(bool selectable) {
-    Widget(*this)->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse |
-                                                            Qt::TextSelectableByKeyboard
+    // By mouse only: a keyboard caret would also put the label in the Tab chain.
+    // Qt gives a selectable label click focus, so Ctrl+C copies the selection.
+    Widget(*this)->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse
                                                       : Qt::NoTextInteraction);
 }
 
