@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <unordered_map>
 
 namespace kestrum::regfile {
 namespace {
@@ -193,7 +194,7 @@ class Parser {
         if (TrimRight(first) != kHeader) {
             return Fail(i, "not a registry export (header missing)");
         }
-        Key* current = nullptr;
+        std::size_t current = kNoKey;
         for (++i; i < lines_.size(); ++i) {
             std::string_view line = TrimRight(TrimLeft(lines_[i]));
             if (line.empty() || line.front() == ';') {
@@ -201,16 +202,16 @@ class Parser {
             }
             if (line.front() == '[') {
                 current = ParseSection(line);
-                if (!current) {
+                if (current == kNoKey) {
                     return Fail(i, "bad key name");
                 }
                 continue;
             }
-            if (!current) {
+            if (current == kNoKey) {
                 return Fail(i, "value outside a key");
             }
             std::size_t firstLine = i;
-            if (!ParseValue(line, i, *current)) {
+            if (!ParseValue(line, i, current)) {
                 return Fail(firstLine, "bad value");
             }
         }
@@ -226,9 +227,12 @@ class Parser {
         return result;
     }
 
-    Key* ParseSection(std::string_view line) {
+    static constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
+
+    // Returns the index of the section's key, kNoKey when the line is bad.
+    std::size_t ParseSection(std::string_view line) {
         if (line.size() < 3 || line.back() != ']') {
-            return nullptr;
+            return kNoKey;
         }
         std::string_view name = line.substr(1, line.size() - 2);
         std::vector<std::string> path;
@@ -241,7 +245,7 @@ class Parser {
             std::string_view segment = name.substr(start, end - start);
             for (char c : segment) {
                 if (static_cast<unsigned char>(c) < 0x20) {
-                    return nullptr;
+                    return kNoKey;
                 }
             }
             if (!segment.empty()) {
@@ -251,31 +255,32 @@ class Parser {
         }
         // "[-Key]" deletes a key in merge files: a change, not a stored state.
         if (path.empty() || path[0][0] == '-') {
-            return nullptr;
+            return kNoKey;
         }
-        for (Key& key : doc_.keys) {
-            if (SamePath(key.path, path)) {
-                return &key;  // a second section of the same key adds to the first
-            }
+        std::string folded;
+        for (const std::string& segment : path) {
+            folded += Folded(segment);
+            folded += '\\';
         }
-        doc_.keys.push_back(Key{std::move(path), {}});
-        return &doc_.keys.back();
+        // A second section of the same key adds to the first.
+        auto [it, added] = keyIndex_.try_emplace(std::move(folded), doc_.keys.size());
+        if (added) {
+            doc_.keys.push_back(Key{std::move(path), {}});
+            valueIndex_.emplace_back();
+        }
+        return it->second;
     }
 
-    static bool SamePath(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-        if (a.size() != b.size()) {
-            return false;
+    static std::string Folded(std::string_view name) {
+        std::string out(name);
+        for (char& c : out) {
+            c = FoldCase(c);
         }
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (!SameName(a[i], b[i])) {
-                return false;
-            }
-        }
-        return true;
+        return out;
     }
 
     // line is lines_[i] trimmed; i moves past continuation lines.
-    bool ParseValue(std::string_view line, std::size_t& i, Key& key) {
+    bool ParseValue(std::string_view line, std::size_t& i, std::size_t keyIndex) {
         Value value;
         std::size_t pos = 0;
         if (line[0] == '@') {
@@ -340,19 +345,23 @@ class Parser {
         } else {
             return false;  // includes "Name"=-, which deletes a value in merge files
         }
-        for (Value& old : key.values) {
-            if (SameName(old.name, value.name)) {
-                value.name = std::move(old.name);
-                old = std::move(value);
-                return true;
-            }
+        std::vector<Value>& values = doc_.keys[keyIndex].values;
+        auto [it, added] = valueIndex_[keyIndex].try_emplace(Folded(value.name), values.size());
+        if (added) {
+            values.push_back(std::move(value));
+        } else {
+            Value& old = values[it->second];  // later data wins, the first spelling stays
+            value.name = std::move(old.name);
+            old = std::move(value);
         }
-        key.values.push_back(std::move(value));
         return true;
     }
 
     std::vector<std::string_view> lines_;
     Document doc_;
+    // Folded names to indices, so that merging stays linear on large files.
+    std::unordered_map<std::string, std::size_t> keyIndex_;
+    std::vector<std::unordered_map<std::string, std::size_t>> valueIndex_;
 };
 
 const char kHexDigits[] = "0123456789abcdef";

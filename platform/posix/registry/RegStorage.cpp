@@ -15,6 +15,8 @@
 namespace kestrum::regstorage {
 namespace {
 
+constexpr off_t kMaxStoreSize = 64 << 20;
+
 std::string ErrorText(int err) {
     return std::strerror(err);
 }
@@ -124,6 +126,13 @@ ReadResult ReadStore(const std::string& path) {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         result.error = "not a regular file";
+        close(fd);
+        return result;
+    }
+    // Settings take a few kilobytes; a huge file is someone else's and would
+    // only exhaust memory.
+    if (st.st_size > kMaxStoreSize) {
+        result.error = "too large for a settings file";
         close(fd);
         return result;
     }
