@@ -42,6 +42,7 @@ KESTRUM_INLINE_INTO_CLONES void AddChunk(const std::uint8_t* bytes, std::uint64_
                                          std::uint64_t* column) {
     std::uint64_t even = 0;
     std::uint64_t odd = 0;
+    KESTRUM_UNROLL_4
     for (std::size_t i = 0; i < count; ++i) {
         std::uint64_t word = LoadWord(bytes + 8 * i);
         if constexpr (flipped) {

@@ -6,7 +6,11 @@
 #if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
 #define KESTRUM_TARGET_CLONES __attribute__((target_clones("avx2", "default")))
 #define KESTRUM_INLINE_INTO_CLONES __attribute__((always_inline)) inline
+// Unrolls the next (vectorised) loop four times, so the loop's own counting
+// weighs less against its few vector operations.
+#define KESTRUM_UNROLL_4 _Pragma("GCC unroll 4")
 #else
 #define KESTRUM_TARGET_CLONES
 #define KESTRUM_INLINE_INTO_CLONES inline
+#define KESTRUM_UNROLL_4
 #endif
