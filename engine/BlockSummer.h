@@ -18,7 +18,7 @@
 namespace kestrum {
 
 class TBlockSummer {
-  public:
+public:
     // Reads UnitSize (1, 2 or 4), LittleEndian and Signed of param.
     explicit TBlockSummer(const TParam& param);
 
@@ -29,7 +29,7 @@ class TBlockSummer {
     // The total of every unit added so far, in 64-bit two's complement.
     std::int64_t Total() const;
 
-  private:
+private:
     int unitSize_;
     bool littleEndian_;
     bool signed_;

@@ -27,7 +27,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 class KestrumSumTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { file_ = dir_.Write("data.bin", {0x00, 0x01, 0x00, 0x02}); }
 
     // Runs kestrum-sum with exactly these arguments, no shell in between.

@@ -11,7 +11,7 @@
 namespace kestrum::test {
 
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "kestrum-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -37,7 +37,7 @@ class TempDir {
         return path;
     }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

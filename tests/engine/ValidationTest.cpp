@@ -92,7 +92,7 @@ TEST(IsFileValidTest, NeedsAnExistingNonDirectory) {
 }
 
 class ValidateInputTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         file_ = dir_.Write("data.bin", {0, 1, 2, 3});
         earlier_.TargetFileName = "earlier";
