@@ -1,0 +1,89 @@
+// Times one preview refresh of the main window on a large file: the refresh
+// runs on every keystroke, so it must stay instant whatever the file's size.
+//
+//   kestrum-refresh-bench [--size-mib N] [--count N]
+//
+// The window runs on Qt's offscreen platform with a settings store of its own
+// in $TMPDIR; the file (sparse, 1 GiB by default) is removed afterwards.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/FormKestrum.h"
+#include "platform/Forms.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ArgValue(int argc, char** argv, const std::string& name, long fallback) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == name) {
+            return std::max(1L, std::strtol(argv[i + 1], nullptr, 10));
+        }
+    }
+    return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long sizeMib = std::min(ArgValue(argc, argv, "--size-mib", 1024), 2047L);
+    const long count = ArgValue(argc, argv, "--count", 2000);
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kestrum-refresh-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "image.bin").string();
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const off_t bytes = static_cast<off_t>(sizeMib) << 20;
+    if (fd < 0 || ftruncate(fd, bytes) != 0) {
+        std::perror("kestrum-refresh-bench: cannot create the file");
+        return 1;
+    }
+    close(fd);
+    setenv("KESTRUM_REGISTRY", (dir / "store.reg").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    int toolkitArgc = 1;
+    kestrum::Application->Initialize(toolkitArgc, argv);
+    kestrum::Application->SetMessageBoxHook(
+        [](const std::string&, const std::string&, int) { return kestrum::IDOK; });
+    kestrum::TFormKestrum form;
+    form.HCBoxTgtFile->SetText(file);
+    form.RGroupUnit->SetItemIndex(2);
+    form.EditBeginAddr->SetText("0");
+
+    // Each change of the end address refreshes the preview once; two valid
+    // ends at the far end of the file alternate so that every change counts.
+    char lastByte[16];
+    char otherEnd[16];
+    std::snprintf(lastByte, sizeof lastByte, "%llX", static_cast<unsigned long long>(bytes - 1));
+    std::snprintf(otherEnd, sizeof otherEnd, "%llX", static_cast<unsigned long long>(bytes - 5));
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(count));
+    for (long i = 0; i < count; ++i) {
+        const auto start = Clock::now();
+        form.EditEndAddr->SetText(i % 2 == 0 ? lastByte : otherEnd);
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    const bool previewed = !form.LabelEndData->Caption().empty();
+
+    std::sort(micros.begin(), micros.end());
+    std::printf("file: %s, %ld MiB, %ld refreshes\n", file.c_str(), sizeMib, count);
+    std::printf("one refresh: median %.1f us, 99th percentile %.1f us (target: median < 1000 us)\n",
+                micros[micros.size() / 2], micros[micros.size() * 99 / 100]);
+    std::filesystem::remove_all(dir);
+    if (!previewed) {
+        std::fprintf(stderr, "kestrum-refresh-bench: the preview showed nothing\n");
+        return 1;
+    }
+    return 0;
+}
