@@ -17,13 +17,13 @@ namespace {
 
 // Shows the wait cursor over the window while a sum runs, restored on every path.
 class TWaitCursor {
-  public:
+public:
     explicit TWaitCursor(TForm& form) : form_(form) { form_.SetCursor(TCursor::crHourGlass); }
     ~TWaitCursor() { form_.SetCursor(TCursor::crDefault); }
     TWaitCursor(const TWaitCursor&) = delete;
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 
-  private:
+private:
     TForm& form_;
 };
 

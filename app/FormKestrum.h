@@ -16,7 +16,7 @@
 namespace kestrum {
 
 class TFormKestrum : public TForm {
-  public:
+public:
     TFormKestrum();
     ~TFormKestrum() override;
 
@@ -60,7 +60,7 @@ class TFormKestrum : public TForm {
     // The parameters as the last validation left them (read-only, for tests).
     const TParam& Parameters() const { return Param; }
 
-  private:
+private:
     void CreateControls();  // FormKestrumLayout.cpp
     void WireEvents();
 

@@ -20,7 +20,7 @@ struct TParam {
 
 // The inputs as the window (or the command line) holds them.
 struct TInputs {
-    int UnitIndex = 0;    // 0, 1, 2 for 1, 2, 4 bytes; -1 when none is selected
+    int UnitIndex = 0;  // 0, 1, 2 for 1, 2, 4 bytes; -1 when none is selected
     std::string FileText;
     int EndianIndex = 0;  // 0 big, 1 little, -1 none
     int SignIndex = 0;    // 0 unsigned, 1 signed, -1 none

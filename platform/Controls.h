@@ -128,7 +128,7 @@ public:
     explicit TEdit(TWinControl* parent);
     std::string Text() const;
     void SetText(const std::string& text);  // fires OnChange when the text changes
-    TNotifyEvent OnChange;                   // every change of the text, by user or code
+    TNotifyEvent OnChange;                  // every change of the text, by user or code
 };
 
 class TButton : public TControl {

@@ -17,7 +17,7 @@ namespace kestrum {
 
 class TRegistry {
 public:
-    TRegistry();  // root HKEY_CURRENT_USER, no key open
+    TRegistry();   // root HKEY_CURRENT_USER, no key open
     ~TRegistry();  // closes the key (writes pending changes, never throws)
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;

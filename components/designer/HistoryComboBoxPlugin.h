@@ -10,7 +10,7 @@ class HistoryComboBoxPlugin : public QObject, public QDesignerCustomWidgetInterf
     Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QDesignerCustomWidgetInterface")
     Q_INTERFACES(QDesignerCustomWidgetInterface)
 
-  public:
+public:
     explicit HistoryComboBoxPlugin(QObject* parent = nullptr);
 
     QString name() const override;

@@ -23,7 +23,7 @@ namespace kestrum::test {
 namespace {
 
 class CommandsTest : public WindowTest {
-  protected:
+protected:
     void StoreHistory(const std::vector<std::string>& entries) {
         TRegistry registry;
         ASSERT_TRUE(registry.OpenKey(kHistoryKey, true));

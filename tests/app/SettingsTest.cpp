@@ -31,7 +31,7 @@ using TStored = std::variant<std::string, std::int32_t>;
 using TStoredValues = std::vector<std::pair<std::string, TStored>>;
 
 class SettingsTest : public WindowTest {
-  protected:
+protected:
     static void Store(const TStoredValues& values) {
         TRegistry registry;
         ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));

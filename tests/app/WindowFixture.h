@@ -22,7 +22,7 @@ struct TShownBox {
 };
 
 class WindowTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -57,7 +57,7 @@ void StoreStrings(const std::string& path, const std::map<std::string, std::stri
 
 // Each test gets a store file of its own, which starts out missing.
 class HistoryComboBoxTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::path(::testing::TempDir()) /

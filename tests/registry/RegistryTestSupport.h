@@ -14,7 +14,7 @@ void WriteText(const std::string& path, const std::string& text);
 std::vector<std::string> ListFolder(const std::string& dir);
 
 class StoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -174,7 +174,7 @@ bool CheckHexData(std::string_view raw, bool& empty) {
 }
 
 class Parser {
-  public:
+public:
     explicit Parser(std::string_view text) : lines_(SplitLines(text)) {}
 
     ParseResult Run() {
@@ -220,7 +220,7 @@ class Parser {
         return result;
     }
 
-  private:
+private:
     ParseResult Fail(std::size_t line, const char* what) {
         ParseResult result;
         result.error = "line " + std::to_string(line + 1) + ": " + what;

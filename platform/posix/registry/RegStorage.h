@@ -25,7 +25,7 @@ ReadResult ReadStore(const std::string& path);
 // store's folder and proves that the folder can be written; Lock() waits for
 // the exclusive flock, which the kernel drops if the process dies.
 class StoreLock {
-  public:
+public:
     StoreLock() = default;
     ~StoreLock();
     StoreLock(const StoreLock&) = delete;
@@ -36,7 +36,7 @@ class StoreLock {
     bool Lock(std::string& error);
     void Unlock();
 
-  private:
+private:
     int fd_ = -1;
     bool locked_ = false;
 };
