@@ -38,7 +38,7 @@ std::string FormatUnitHex(std::int64_t value, std::int32_t unitSize) {
     if (unitSize < 1 || unitSize > 8) {
         return "";
     }
-    const auto width = static_cast<std::size_t>(2 * unitSize);
+    const std::size_t width = 2u * static_cast<std::size_t>(unitSize);
     std::string digits = HexDigits(static_cast<std::uint64_t>(value));
     if (digits.size() > width) {
         digits.erase(0, digits.size() - width);

@@ -11,7 +11,7 @@
 namespace kestrum {
 
 // How many bytes SumRange reads at a time; its whole buffer.
-inline constexpr std::size_t kSumBlockBytes = 256 * 1024;
+inline constexpr std::size_t kSumBlockBytes = std::size_t{256} * 1024;
 
 // An open file, read-only, closed when the object goes away.
 class TOpenFile {
