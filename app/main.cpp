@@ -1,6 +1,7 @@
 // The entry function: set up the application, create the window, run until it closes.
 #include <exception>
 
+#include "app/AppInfo.h"
 #include "app/FormKestrum.h"
 #include "platform/Forms.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
     using namespace kestrum;
     try {
         Application->Initialize(argc, argv);
+        Application->SetDesktopEntry(DesktopEntryId);
         Application->CreateForm(FormKestrum);
         Application->Run();
     } catch (const std::exception& failure) {

@@ -90,6 +90,9 @@ public:
 
     std::string Title() const;
     void SetTitle(const std::string& title);
+    // The id of the installed desktop entry, so the desktop can match the
+    // window to its menu entry and icon.
+    void SetDesktopEntry(const std::string& id);
 
     // A modal message box owned by the application; returns the button pressed.
     int MessageBox(const std::string& text, const std::string& caption, int flags);

@@ -125,10 +125,13 @@ std::string TApplication::Title() const {
 }
 
 void TApplication::SetTitle(const std::string& title) {
+    // Kept for captions only: as Qt's display name it would be appended to
+    // every other window title ("About ... — Kestrum").
     state_->title = title;
-    if (QCoreApplication::instance()) {
-        QGuiApplication::setApplicationDisplayName(ToQString(title));
-    }
+}
+
+void TApplication::SetDesktopEntry(const std::string& id) {
+    QGuiApplication::setDesktopFileName(ToQString(id));
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
