@@ -1,5 +1,6 @@
 #include "RegFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <unordered_map>
@@ -236,22 +237,8 @@ private:
         }
         std::string_view name = line.substr(1, line.size() - 2);
         std::vector<std::string> path;
-        std::size_t start = 0;
-        while (start <= name.size()) {
-            std::size_t end = name.find('\\', start);
-            if (end == std::string_view::npos) {
-                end = name.size();
-            }
-            std::string_view segment = name.substr(start, end - start);
-            for (char c : segment) {
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    return kNoKey;
-                }
-            }
-            if (!segment.empty()) {
-                path.emplace_back(segment);
-            }
-            start = end + 1;
+        if (!SplitKeyPath(name, path)) {
+            return kNoKey;
         }
         // "[-Key]" deletes a key in merge files: a change, not a stored state.
         if (path.empty() || path[0][0] == '-') {
@@ -367,6 +354,25 @@ private:
 const char kHexDigits[] = "0123456789abcdef";
 
 }  // namespace
+
+bool SplitKeyPath(std::string_view text, std::vector<std::string>& out) {
+    out.clear();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = std::min(text.find('\\', start), text.size());
+        std::string_view segment = text.substr(start, end - start);
+        for (char c : segment) {
+            if (static_cast<unsigned char>(c) < 0x20) {
+                return false;
+            }
+        }
+        if (!segment.empty()) {
+            out.emplace_back(segment);
+        }
+        start = end + 1;
+    }
+    return true;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {

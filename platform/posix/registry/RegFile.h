@@ -66,6 +66,11 @@ std::string Write(const Document& document);
 // a backslash, LF/CR/TAB/NUL become \n \r \t \0, other control bytes \xHH.
 std::string Quote(std::string_view text);
 
+// Splits a key path at "\", dropping empty segments; "\" alone and "" give
+// the empty path. Returns false when a segment holds a control character,
+// which no section line could carry.
+bool SplitKeyPath(std::string_view text, std::vector<std::string>& out);
+
 // Key and value names compare as the registry compares them, without regard to
 // letter case; ASCII folding only, other bytes must match exactly.
 bool SameName(std::string_view a, std::string_view b);

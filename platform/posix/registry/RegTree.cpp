@@ -64,25 +64,6 @@ Key& EnsureSection(Document& doc, const Path& path, std::size_t length) {
 
 }  // namespace
 
-bool SplitPath(std::string_view text, Path& out) {
-    out.clear();
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = std::min(text.find('\\', start), text.size());
-        std::string_view segment = text.substr(start, end - start);
-        for (char c : segment) {
-            if (static_cast<unsigned char>(c) < 0x20) {
-                return false;
-            }
-        }
-        if (!segment.empty()) {
-            out.emplace_back(segment);
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
 std::string JoinPath(const Path& path) {
     std::string out;
     for (const std::string& segment : path) {

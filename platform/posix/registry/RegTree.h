@@ -15,10 +15,6 @@ namespace kestrum::regtree {
 // The segments of a key below HKEY_CURRENT_USER; empty for the root itself.
 using Path = std::vector<std::string>;
 
-// Splits a key path at "\", dropping empty segments; "\" alone and "" give the
-// empty path. Returns false when a segment holds a control character, which
-// no section line could carry.
-bool SplitPath(std::string_view text, Path& out);
 std::string JoinPath(const Path& path);
 
 bool KeyExists(const regfile::Document& doc, const Path& path);

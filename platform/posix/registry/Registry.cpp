@@ -144,7 +144,7 @@ void TRegistry::Impl::Store(regfile::Value value) {
 
 bool TRegistry::Impl::Resolve(const std::string& key, Path& path) const {
     Path relative;
-    if (!regtree::SplitPath(key, relative)) {
+    if (!regfile::SplitKeyPath(key, relative)) {
         return false;
     }
     path.clear();
@@ -279,7 +279,7 @@ bool TRegistry::DeleteKey(const std::string& key) {
     Path named;
     Path path;
     // A path that names no key would delete the open key or the root.
-    if (!regtree::SplitPath(key, named) || named.empty() || !d.Load() || !d.Resolve(key, path) ||
+    if (!regfile::SplitKeyPath(key, named) || named.empty() || !d.Load() || !d.Resolve(key, path) ||
         !regtree::KeyExists(d.view, path)) {
         return false;
     }
