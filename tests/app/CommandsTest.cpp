@@ -111,10 +111,7 @@ TEST_F(CommandsTest, InvalidInputShowsWarningAndChangesNothing) {
         boxes_.clear();
         form->ButtonGo->Click();
 
-        ASSERT_EQ(boxes_.size(), 1u);
-        EXPECT_EQ(boxes_[0].text, c.text);
-        EXPECT_EQ(boxes_[0].caption, "Kestrum");
-        EXPECT_EQ(boxes_[0].flags, 0x30);
+        EXPECT_EQ(boxes_, (std::vector<TShownBox>{{c.text, "Kestrum", 0x30}}));
         EXPECT_EQ(form->LabelSumDec->Caption(), "kept");
         EXPECT_EQ(History(*form), historyBefore);
         form->Hide();
@@ -146,10 +143,7 @@ TEST_F(CommandsTest, RunFailureWarnsAndLeavesTotalsAsTheyWere) {
         boxes_.clear();
         form->ButtonGo->Click();
 
-        ASSERT_EQ(boxes_.size(), 1u);
-        EXPECT_EQ(boxes_[0].text, c.text);
-        EXPECT_EQ(boxes_[0].caption, "Kestrum");
-        EXPECT_EQ(boxes_[0].flags, 0x30);
+        EXPECT_EQ(boxes_, (std::vector<TShownBox>{{c.text, "Kestrum", 0x30}}));
         EXPECT_EQ(form->LabelSumDec->Caption(), "510");
         EXPECT_EQ(form->LabelSumHex->Caption(), "1FE");
         EXPECT_EQ(form->HCBoxTgtFile->Items().Count(), 0);
@@ -162,10 +156,9 @@ TEST_F(CommandsTest, RunFailureWarnsAndLeavesTotalsAsTheyWere) {
 TEST_F(CommandsTest, AboutShowsNameVersionTaglineAndNotice) {
     auto form = OpenWindow();
     form->ButtonAbout->Click();
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, "Kestrum    Ver 1.31 RR\n\n--- Kestrum ---\n\n" + AppNotice);
-    EXPECT_EQ(boxes_[0].caption, "Kestrumのバージョン情報");
-    EXPECT_EQ(boxes_[0].flags, 0x40);
+    const TShownBox about{"Kestrum    Ver 1.31 RR\n\n--- Kestrum ---\n\n" + AppNotice,
+                          "Kestrumのバージョン情報", 0x40};
+    EXPECT_EQ(boxes_, std::vector<TShownBox>{about});
     EXPECT_FALSE(AppNotice.empty());
     EXPECT_EQ(AppNotice.find('\n'), std::string::npos);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,13 @@ struct TShownBox {
     std::string text;
     std::string caption;
     int flags = 0;
+    bool operator==(const TShownBox&) const = default;
 };
+
+inline void PrintTo(const TShownBox& box, std::ostream* os) {
+    *os << "{\"" << box.text << "\", \"" << box.caption << "\", 0x" << std::hex << box.flags
+        << std::dec << "}";
+}
 
 class WindowTest : public ::testing::Test {
 protected:
