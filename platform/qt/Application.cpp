@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/Forms.h"
@@ -65,8 +66,10 @@ TApplication::~TApplication() {
 void TApplication::Initialize(int& argc, char** argv) {
     if (!QApplication::instance()) {
         if (!DisplayReachable()) {
-            std::fputs("kestrum: no display found; to run it anyway: xvfb-run scripts/run.sh\n",
-                       stderr);
+            // One line instead of the toolkit's fatal error, naming the way out.
+            const std::string program = argc > 0 && argv[0] ? argv[0] : "kestrum";
+            std::fprintf(stderr, "%s: no display found; to run it anyway: xvfb-run %s\n",
+                         ProgramName(program.c_str()).c_str(), program.c_str());
             std::exit(1);
         }
         qtApplication = new QApplication(argc, argv);
