@@ -34,6 +34,7 @@ struct TRegistry::Impl {
     // Reads the file with the lock held; a damaged one is moved aside.
     bool ReadLocked(regfile::Document& doc, std::string& error);
     void RequireWritable();
+    bool Writable();  // as RequireWritable, for operations that report with false
     void Store(regfile::Value value);
     bool Resolve(const std::string& key, Path& path) const;
     void Commit();
@@ -133,6 +134,15 @@ void TRegistry::Impl::RequireWritable() {
     }
 }
 
+bool TRegistry::Impl::Writable() {
+    try {
+        RequireWritable();
+        return true;
+    } catch (const ERegistryException&) {
+        return false;
+    }
+}
+
 void TRegistry::Impl::Store(regfile::Value value) {
     if (!openKey) {
         throw ERegistryException("No settings key is open to write \"" + value.name + "\".");
@@ -199,12 +209,7 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
         return false;
     }
     if (!regtree::KeyExists(d.view, path)) {
-        if (!canCreate) {
-            return false;
-        }
-        try {
-            d.RequireWritable();
-        } catch (const ERegistryException&) {
+        if (!canCreate || !d.Writable()) {
             return false;
         }
         regtree::CreateKey(d.view, path);
@@ -283,9 +288,7 @@ bool TRegistry::DeleteKey(const std::string& key) {
         !regtree::KeyExists(d.view, path)) {
         return false;
     }
-    try {
-        d.RequireWritable();
-    } catch (const ERegistryException&) {
+    if (!d.Writable()) {
         return false;
     }
     regtree::DeleteKey(d.view, path);
