@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/engine/TempDir.h"
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 

@@ -2,7 +2,6 @@
 
 #include <stdlib.h>
 
-#include <fstream>
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -10,10 +9,7 @@
 namespace kestrum::test {
 
 void WindowTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrum-app-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    storeFile_ = (dir_ / "store.reg").string();
+    storeFile_ = dir_.Path("store.reg");
     // Each test gets its own store, also when ctest runs them side by side.
     setenv("KESTRUM_REGISTRY", storeFile_.c_str(), 1);
 
@@ -42,22 +38,18 @@ void WindowTest::TearDown() {
         ADD_FAILURE() << "unexpected open dialog";
         return false;
     });
+    // A test may have taken rights away; the folder must still go.
     std::error_code ignored;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
+    std::filesystem::permissions(dir_.Root(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(dir_, ignored);
 }
 
 std::string WindowTest::Path(const std::string& name) const {
-    return (dir_ / name).string();
+    return dir_.Path(name);
 }
 
 std::string WindowTest::WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const std::string path = Path(name);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return path;
+    return dir_.Write(name, bytes);
 }
 
 std::unique_ptr<TFormKestrum> WindowTest::OpenWindow() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/FormKestrum.h"
+#include "tests/support/TempDir.h"
 
 namespace kestrum::test {
 
@@ -45,7 +46,7 @@ protected:
                           const std::string& begin, const std::string& end);
     static void SetFileText(TFormKestrum& form, const std::string& text);
 
-    std::filesystem::path dir_;
+    TempDir dir_;
     std::string storeFile_;
     std::vector<TShownBox> boxes_;
     // What the open dialog answers: a file name, or nullopt for cancel.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/TempDir.h"
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 

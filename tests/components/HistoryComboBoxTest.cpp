@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "tests/support/TempDir.h"
 
 namespace kestrum {
 namespace {
@@ -59,19 +60,11 @@ void StoreStrings(const std::string& path, const std::map<std::string, std::stri
 class HistoryComboBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) /
-               ("kestrum-history-" + std::string(info->name()) + "-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        store_ = dir_ / "registry.reg";
+        store_ = dir_.Path("registry.reg");
         setenv("KESTRUM_REGISTRY", store_.c_str(), 1);
         box_ = std::make_unique<THistoryComboBox>(nullptr);
     }
-    void TearDown() override {
-        box_.reset();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { box_.reset(); }
 
     // The main window's set-up.
     THistoryComboBox& FileHistory() {
@@ -84,7 +77,7 @@ protected:
         box_->AddHistory();
     }
 
-    fs::path dir_;
+    test::TempDir dir_;
     fs::path store_;
     std::unique_ptr<THistoryComboBox> box_;
 };

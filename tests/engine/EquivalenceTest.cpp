@@ -11,7 +11,7 @@
 #include "engine/Messages.h"
 #include "engine/SumRun.h"
 #include "engine/UnitReader.h"
-#include "tests/engine/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace kestrum {
 namespace {

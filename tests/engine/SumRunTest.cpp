@@ -10,7 +10,7 @@
 
 #include "engine/Messages.h"
 #include "engine/UnitReader.h"
-#include "tests/engine/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace kestrum {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/Messages.h"
 #include "engine/SumRun.h"
-#include "tests/engine/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace kestrum {
 namespace {

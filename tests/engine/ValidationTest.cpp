@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/engine/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace kestrum {
 namespace {

@@ -30,16 +30,11 @@ std::vector<std::string> ListFolder(const std::string& dir) {
 }
 
 void StoreTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrum-reg-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     UseStore(dir_ + "/registry.reg");
 }
 
 void StoreTest::TearDown() {
     unsetenv("KESTRUM_REGISTRY");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
 }
 
 void StoreTest::UseStore(const std::string& path) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 namespace kestrum::test {
 
 std::string ReadText(const std::string& path);
@@ -21,8 +23,9 @@ protected:
     // Points the store somewhere else for the objects created afterwards.
     void UseStore(const std::string& path);
 
-    std::string dir_;    // a fresh temp folder
-    std::string store_;  // dir_ + "/registry.reg"
+    TempDir temp_;
+    const std::string dir_ = temp_.Root().string();  // a fresh temp folder
+    std::string store_;                              // dir_ + "/registry.reg"
 };
 
 }  // namespace kestrum::test

@@ -26,6 +26,7 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
+    const std::filesystem::path& Root() const { return path_; }
     std::string Path(const std::string& name) const { return (path_ / name).string(); }
 
     // Writes the bytes to a new file in the folder and returns its path.
