@@ -35,6 +35,8 @@ struct TRegistry::Impl {
     bool ReadLocked(regfile::Document& doc, std::string& error);
     void RequireWritable();
     bool Writable();  // as RequireWritable, for operations that report with false
+    // The named value of the open key, or null; throws when no key is open.
+    const regfile::Value* Find(const std::string& name) const;
     void Store(regfile::Value value);
     bool Resolve(const std::string& key, Path& path) const;
     void Commit();
@@ -143,6 +145,13 @@ bool TRegistry::Impl::Writable() {
     }
 }
 
+const regfile::Value* TRegistry::Impl::Find(const std::string& name) const {
+    if (!openKey) {
+        throw ERegistryException("No settings key is open to read \"" + name + "\".");
+    }
+    return regtree::FindValue(view, *openKey, name);
+}
+
 void TRegistry::Impl::Store(regfile::Value value) {
     if (!openKey) {
         throw ERegistryException("No settings key is open to write \"" + value.name + "\".");
@@ -231,11 +240,7 @@ bool TRegistry::ValueExists(const std::string& name) {
 }
 
 std::string TRegistry::ReadString(const std::string& name) {
-    const Impl& d = *impl_;
-    if (!d.openKey) {
-        throw ERegistryException("No settings key is open to read \"" + name + "\".");
-    }
-    const regfile::Value* value = regtree::FindValue(d.view, *d.openKey, name);
+    const regfile::Value* value = impl_->Find(name);
     if (!value) {
         return {};
     }
@@ -249,11 +254,7 @@ std::string TRegistry::ReadString(const std::string& name) {
 }
 
 std::int32_t TRegistry::ReadInteger(const std::string& name) {
-    const Impl& d = *impl_;
-    if (!d.openKey) {
-        throw ERegistryException("No settings key is open to read \"" + name + "\".");
-    }
-    const regfile::Value* value = regtree::FindValue(d.view, *d.openKey, name);
+    const regfile::Value* value = impl_->Find(name);
     if (!value) {
         throw ERegistryException("The settings value \"" + name + "\" does not exist.");
     }
