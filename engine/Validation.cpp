@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/Messages.h"
+#include "engine/UnitSize.h"
 #include "platform/File.h"
 
 namespace kestrum {
@@ -56,7 +57,7 @@ bool IsRangeValid(const TParam& param) {
     // Only a validation that has stored a unit size makes the test meaningful;
     // this also keeps the remainder below away from a zero or negative divisor.
     const std::int32_t unit = param.UnitSize;
-    if (unit != 1 && unit != 2 && unit != 4) {
+    if (!IsSupportedUnit(unit)) {
         return false;
     }
     if (param.EndAddress < param.BeginAddress) {
