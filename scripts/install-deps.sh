@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs and that are missing.
-#   scripts/install-deps.sh run    what building and starting the program needs
-#   scripts/install-deps.sh test   that, plus what the tests, fuzzers and checks need
+#   scripts/install-deps.sh run         building and starting the program, also on
+#                                       a virtual display (xvfb-run)
+#   scripts/install-deps.sh test        that, plus what the tests, fuzzers and checks need
+#   scripts/install-deps.sh screenshot  that of run, plus what taking the README's picture needs
 # As root it runs apt-get; otherwise it prints the one apt-get line to run and fails.
+# When another package manager holds the lock, it waits for it (up to 10 minutes).
 set -euo pipefail
 
-run_pkgs=(g++ cmake make libqt6widgets6 qt6-base-dev qt6-tools-dev libgl-dev
-          fonts-ipafont-gothic qt6-qpa-plugins)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-           xvfb xauth desktop-file-utils appstream man-db)
+# qt6-base-dev brings Qt Widgets with its GL headers; the translations give the
+# standard dialogs and menus the program's language.
+run_pkgs=(g++ cmake make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
+          fonts-ipafont-gothic xvfb xauth)
+# qt6-tools-dev: the Qt Designer plugin of the history combo box and its test.
+# libclang-rt-dev: libFuzzer, for the clang that the distribution calls default.
+test_pkgs=(libgtest-dev clang libclang-rt-dev qt6-tools-dev
+           desktop-file-utils appstream man-db)
+screenshot_pkgs=(xdotool imagemagick)
 
 case "${1:-run}" in
   run) wanted=("${run_pkgs[@]}") ;;
   test) wanted=("${run_pkgs[@]}" "${test_pkgs[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  screenshot) wanted=("${run_pkgs[@]}" "${screenshot_pkgs[@]}") ;;
+  *) echo "usage: $0 run|test|screenshot" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -31,5 +40,19 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+lock_wait=600
+apt_opts=(-o "DPkg::Lock::Timeout=$lock_wait")
+
+# apt-get update does not wait for the package lists' lock by itself: retry
+# while another apt holds it, and give up on any other failure.
+deadline=$((SECONDS + lock_wait))
+until err=$(apt-get "${apt_opts[@]}" update -qq 2>&1); do
+  if ! grep -q 'Could not get lock' <<<"$err" || [ "$SECONDS" -ge "$deadline" ]; then
+    echo "$err" >&2
+    exit 1
+  fi
+  echo "Another package manager is updating the package lists; waiting for it..."
+  sleep 5
+done
+echo "Installing the packages (waiting up to $((lock_wait / 60)) minutes if another apt or dpkg holds the lock)..."
+apt-get "${apt_opts[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the program.
+# Sets up, builds and starts the program; arguments go to the window.
+# The programs are built into build/release/app/kestrum and build/release/cli/kestrum-sum.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTRUM_BENCH=OFF >/dev/null
-cmake --build build/release -j "$(nproc)"
-if [ -x build/release/app/kestrum ]; then
-  exec build/release/app/kestrum "$@"
-fi
-# Until the window exists, the command-line front end is the program's main job.
-exec build/release/cli/kestrum-sum --help
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)"
+exec build/release/app/kestrum "$@"

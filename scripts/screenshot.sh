@@ -29,26 +29,9 @@ if [ "${1:-}" = --inside-xvfb ]; then
   exit 0
 fi
 
-scripts/install-deps.sh run
-shot_pkgs=(xvfb xauth xdotool imagemagick)
-missing=()
-for p in "${shot_pkgs[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -ne 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages. Install them with:" >&2
-    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "Installing: ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTRUM_BENCH=OFF >/dev/null
-cmake --build build/release -j "$(nproc)"
+scripts/install-deps.sh screenshot
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)"
 if [ ! -x build/release/app/kestrum ]; then
   echo "build/release/app/kestrum was not built; the window is needed for the picture." >&2
   exit 1

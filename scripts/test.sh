@@ -8,26 +8,23 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
 jobs=$(nproc)
+# Configures and builds one preset of CMakePresets.json into build/PRESET.
 build() {
-  local dir=$1
-  shift
-  cmake -S . -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
 }
 export QT_QPA_PLATFORM=offscreen
 
 echo "== tests"
-build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+build test
+ctest --preset test -j "$jobs"
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DKESTRUM_SANITIZE=ON -DKESTRUM_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+build sanitize
+ctest --preset sanitize -j "$jobs"
 
 echo "== fuzzers"
-build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DKESTRUM_FUZZ=ON -DBUILD_TESTING=OFF -DKESTRUM_GUI=OFF -DKESTRUM_BENCH=OFF
+build fuzz
 for fuzzer in build/fuzz/fuzz/fuzz_*; do
   [ -x "$fuzzer" ] || continue
   corpus=$(mktemp -d)

@@ -72,8 +72,8 @@ class EquivalenceTest : public ::testing::TestWithParam<Combination> {};
 
 TEST_P(EquivalenceTest, BlockSumEqualsUnitByUnitSum) {
     const auto [unit, little, isSigned, fill] = GetParam();
-    // Two and a bit of the 16 KiB chunks in which the narrow lanes are flushed,
-    // with a size that is no multiple of 8.
+    // Eighteen and a bit of the 2 KiB chunks (256 words of 8 bytes) after which
+    // the narrow lanes are flushed, with a size that is no multiple of 8.
     const std::int32_t size = 2 * 16384 + 4099;
     test::TempDir dir;
     const std::string file = dir.Write("data.bin", Bytes(fill, size));
