@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -21,6 +22,25 @@ int UnitIndexOf(std::string_view text) {
     return -1;
 }
 
+// The value of an option given as "--name VALUE" or "--name=VALUE"; nothing
+// when the value is missing. Advances i past a separate value.
+std::optional<std::string_view> OptionValue(const std::vector<std::string>& args, std::size_t& i,
+                                            std::string_view name) {
+    const std::string_view arg = args[i];
+    if (arg.size() > name.size()) {
+        return arg.substr(name.size() + 1);
+    }
+    if (i + 1 == args.size()) {
+        return std::nullopt;
+    }
+    return args[++i];
+}
+
+bool IsOption(std::string_view arg, std::string_view name) {
+    return arg == name ||
+           (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
+}
+
 TCommandLine UsageError(std::string problem) {
     TCommandLine result;
     result.Action = TCommandLine::EAction::UsageError;
@@ -31,7 +51,8 @@ TCommandLine UsageError(std::string problem) {
 }  // namespace
 
 const char* UsageLine() {
-    return "usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] FILE START END\n";
+    return "usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] [--checksum | --print FORM] "
+           "FILE START END\n";
 }
 
 const char* UsageDetails() {
@@ -40,7 +61,14 @@ const char* UsageDetails() {
            "  --unit N   unit size in bytes: 1 (default), 2 or 4\n"
            "  --little   little-endian units (default: big-endian)\n"
            "  --signed   signed units (default: unsigned)\n"
-           "  --         ends the options (for a START such as -1)\n";
+           "  --checksum also print the checksum forms, one line each (sum16: 1234)\n"
+           "  --print FORM\n"
+           "             print only the value of one form, for scripts\n"
+           "  --         ends the options (for a START such as -1)\n"
+           "Checksum forms, in zero-padded upper-case hexadecimal:\n"
+           "  sum8 sum16 sum32  the total modulo 2^8, 2^16, 2^32\n"
+           "  neg8 neg16 neg32  two's complement: the total plus it is 0 modulo 2^n\n"
+           "  not8 not16 not32  one's complement: the sum plus it is all ones\n";
 }
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -60,23 +88,33 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             result.Inputs.EndianIndex = 1;
         } else if (arg == "--signed") {
             result.Inputs.SignIndex = 1;
-        } else if (arg == "--unit" || arg.starts_with("--unit=")) {
-            std::string_view value;
-            if (arg == "--unit") {
-                if (i + 1 == args.size()) {
-                    return UsageError("--unit needs a value");
-                }
-                value = args[++i];
-            } else {
-                value = arg.substr(7);
+        } else if (arg == "--checksum") {
+            result.Checksums = true;
+        } else if (IsOption(arg, "--print")) {
+            const std::optional<std::string_view> name = OptionValue(args, i, "--print");
+            if (!name) {
+                return UsageError("--print needs a form such as sum16");
             }
-            result.Inputs.UnitIndex = UnitIndexOf(value);
+            result.Print = FindChecksumForm(*name);
+            if (!result.Print) {
+                return UsageError("unknown checksum form " + std::string(*name) +
+                                  " (sum8, sum16, sum32, neg8, neg16, neg32, not8, not16, not32)");
+            }
+        } else if (IsOption(arg, "--unit")) {
+            const std::optional<std::string_view> value = OptionValue(args, i, "--unit");
+            if (!value) {
+                return UsageError("--unit needs a value");
+            }
+            result.Inputs.UnitIndex = UnitIndexOf(*value);
             if (result.Inputs.UnitIndex < 0) {
                 return UsageError("--unit takes 1, 2 or 4");
             }
         } else {
             return UsageError("unknown option " + std::string(arg));
         }
+    }
+    if (result.Checksums && result.Print) {
+        return UsageError("--checksum and --print exclude each other");
     }
     if (operands.size() != 3) {
         return UsageError("expected FILE START END");

@@ -1,9 +1,11 @@
 // The arguments of kestrum-sum, turned into the inputs of a validation.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/Checksum.h"
 #include "engine/Param.h"
 
 namespace kestrum {
@@ -12,11 +14,13 @@ struct TCommandLine {
     enum class EAction { Sum, Help, UsageError };
     EAction Action = EAction::UsageError;
     TInputs Inputs;
-    std::string Problem;  // what was wrong, for a usage error
+    std::string Problem;                 // what was wrong, for a usage error
+    bool Checksums = false;              // --checksum: every form after the totals
+    std::optional<TChecksumForm> Print;  // --print FORM: that one bare value only
 };
 
 // Parses the arguments after the program name:
-//   [--unit 1|2|4] [--little] [--signed] FILE START END
+//   [--unit 1|2|4] [--little] [--signed] [--checksum | --print FORM] FILE START END
 // Options may come before or between the operands; "--" ends them.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 

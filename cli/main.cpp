@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "engine/Checksum.h"
 #include "engine/SumRun.h"
 #include "engine/Validation.h"
 
@@ -18,17 +19,31 @@ int Fail(const std::string& text) {
     return kExitFailure;
 }
 
-int Sum(const kestrum::TInputs& inputs) {
+// The two total lines, then the checksum forms when asked for; or, with
+// --print, the one bare value.
+std::string ResultText(const kestrum::TCommandLine& command, std::int64_t total) {
+    if (command.Print) {
+        return kestrum::FormatChecksum(total, *command.Print) + "\n";
+    }
+    std::string text =
+        "Dec: " + kestrum::FormatDecimal(total) + "\nHex: " + kestrum::FormatHex(total) + "\n";
+    if (command.Checksums) {
+        for (const kestrum::TChecksumForm& form : kestrum::kChecksumForms) {
+            text += std::string(form.Name) + ": " + kestrum::FormatChecksum(total, form) + "\n";
+        }
+    }
+    return text;
+}
+
+int Sum(const kestrum::TCommandLine& command) {
     kestrum::TParam param;
     std::string errorText;
-    if (!kestrum::ValidateInput(param, inputs, &errorText)) {
+    if (!kestrum::ValidateInput(param, command.Inputs, &errorText)) {
         return Fail(errorText);
     }
     std::string output;
     try {
-        const std::int64_t total = kestrum::SumFile(param);
-        output =
-            "Dec: " + kestrum::FormatDecimal(total) + "\nHex: " + kestrum::FormatHex(total) + "\n";
+        output = ResultText(command, kestrum::SumFile(param));
     } catch (const std::exception& e) {  // ESumError carries the user's text
         return Fail(e.what());
     }
@@ -56,5 +71,5 @@ int main(int argc, char** argv) {
         case kestrum::TCommandLine::EAction::Sum:
             break;
     }
-    return Sum(command.Inputs);
+    return Sum(command);
 }

@@ -91,6 +91,32 @@ TEST_F(KestrumSumTest, PrintsTheTotalInDecimalAndHex) {
     }
 }
 
+TEST_F(KestrumSumTest, ChecksumFormsFollowTheTotalsOrStandAlone) {
+    // FF FF summed as signed bytes gives -2: the forms come from its two's complement.
+    const std::string negative = dir_.Write("negative.bin", {0xFF, 0xFF});
+    struct Case {
+        std::vector<std::string> args;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{"--checksum", file_, "0", "3"},
+         "Dec: 3\nHex: 3\nsum8: 03\nneg8: FD\nnot8: FC\nsum16: 0003\nneg16: FFFD\n"
+         "not16: FFFC\nsum32: 00000003\nneg32: FFFFFFFD\nnot32: FFFFFFFC\n"},
+        {{negative, "--signed", "0", "1", "--checksum"},
+         "Dec: -2\nHex: -2\nsum8: FE\nneg8: 02\nnot8: 01\nsum16: FFFE\nneg16: 0002\n"
+         "not16: 0001\nsum32: FFFFFFFE\nneg32: 00000002\nnot32: 00000001\n"},
+        {{"--print", "neg16", "--unit", "2", file_, "0", "3"}, "FFFD\n"},
+        {{"--print=sum32", "--unit=2", "--little", file_, "0", "3"}, "00000300\n"},
+        {{negative, "0", "1", "--signed", "--print", "not8"}, "01\n"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
 TEST_F(KestrumSumTest, FailureTextGoesToStandardErrorWithExitCodeOne) {
     struct Case {
         std::vector<std::string> args;
@@ -121,6 +147,11 @@ TEST_F(KestrumSumTest, UsageErrorsExitWithTwo) {
         {file_, "0", "3", "--unit"},
         {"--big", file_, "0", "3"},
         {file_, "-1", "3"},  // without "--" the -1 is an option
+        {"--print", "sum64", file_, "0", "3"},
+        {"--print=SUM8", file_, "0", "3"},
+        {"--print=", file_, "0", "3"},
+        {file_, "0", "3", "--print"},
+        {"--checksum", "--print", "sum8", file_, "0", "3"},
     };
     for (const auto& args : cases) {
         const TRun run = Run(args);
@@ -133,9 +164,14 @@ TEST_F(KestrumSumTest, UsageErrorsExitWithTwo) {
 TEST_F(KestrumSumTest, HelpPrintsTheUsageAndSucceeds) {
     const TRun run = Run({file_, "--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.rfind(
-                  "usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] FILE START END\n", 0),
+    EXPECT_EQ(run.out.rfind("usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] "
+                            "[--checksum | --print FORM] FILE START END\n",
+                            0),
               0u);
+    for (const char* name : {"sum8", "sum16", "sum32", "neg8", "neg16", "neg32", "not8", "not16",
+                             "not32", "--checksum", "--print FORM"}) {
+        EXPECT_NE(run.out.find(name), std::string::npos) << name;
+    }
     EXPECT_EQ(run.err, "");
 }
 

@@ -1,0 +1,43 @@
+#include "engine/Checksum.h"
+
+namespace kestrum {
+
+std::optional<TChecksumForm> FindChecksumForm(std::string_view name) {
+    for (const TChecksumForm& form : kChecksumForms) {
+        if (form.Name == name) {
+            return form;
+        }
+    }
+    return std::nullopt;
+}
+
+std::uint32_t ChecksumValue(std::int64_t total, const TChecksumForm& form) {
+    // Unsigned arithmetic wraps as the forms are defined, INT64_MIN included.
+    const auto bits = static_cast<std::uint64_t>(total);
+    std::uint64_t value = bits;
+    switch (form.Kind) {
+        case TChecksumKind::Sum:
+            break;
+        case TChecksumKind::Neg:
+            value = 0u - bits;
+            break;
+        case TChecksumKind::Not:
+            value = ~bits;
+            break;
+    }
+    const std::uint64_t mask = (std::uint64_t{1} << form.Bits) - 1u;
+    return static_cast<std::uint32_t>(value & mask);
+}
+
+std::string FormatChecksum(std::int64_t total, const TChecksumForm& form) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::uint32_t value = ChecksumValue(total, form);
+    std::string text(static_cast<std::size_t>(form.Bits / 4), '0');
+    for (auto digit = text.rbegin(); digit != text.rend(); ++digit) {
+        *digit = kDigits[value & 0xFu];
+        value >>= 4;
+    }
+    return text;
+}
+
+}  // namespace kestrum
