@@ -98,7 +98,7 @@ TEST_F(RegistryFileTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kKey, false));
     reg.WriteString("BeginAddr", "10");
-    WriteText(store_, "junk");
+    WriteText(store_, damaged + "[B]\n");
     testing::internal::CaptureStderr();
     reg.CloseKey();
     err = testing::internal::GetCapturedStderr();
@@ -110,7 +110,8 @@ TEST_F(RegistryFileTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
 }
 
 TEST_F(RegistryFileTest, DamagedFileThatCannotBeMovedIsNeverOverwritten) {
-    WriteText(store_, "junk");
+    const std::string damaged = "Windows Registry Editor Version 5.00\n\njunk\n";
+    WriteText(store_, damaged);
     std::filesystem::create_directory(store_ + ".lock");  // no lock, so no rename either
     testing::internal::CaptureStderr();
     {
@@ -123,7 +124,7 @@ TEST_F(RegistryFileTest, DamagedFileThatCannotBeMovedIsNeverOverwritten) {
     }
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_EQ(ReadText(store_), "junk");
+    EXPECT_EQ(ReadText(store_), damaged);
 }
 
 // Root passes permission checks, so the store is made unreachable by what

@@ -48,20 +48,49 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Splits into lines at LF; a CR before the LF goes with the blanks that the
-// line parsers trim.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
+// Hands out the lines one at a time, split at LF; a CR before the LF goes
+// with the blanks that the line parsers trim. No list of lines is built, so a
+// file of blank lines costs no more memory than its text.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : text_(text) {}
+
+    bool Next(std::string_view& line) {
+        if (pos_ >= text_.size()) {
+            return false;
         }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
+        std::size_t end = text_.find('\n', pos_);
+        if (end == std::string_view::npos) {
+            end = text_.size();
+        }
+        line = text_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        ++number_;
+        return true;
     }
-    return lines;
+    // 1 for the first line handed out.
+    std::size_t Number() const { return number_; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::size_t number_ = 0;
+};
+
+// Moves past leading blank lines to the first other one; false when there is
+// none (an empty store). header tells whether that line is the export header.
+bool FindFirstLine(LineCursor& lines, bool& header) {
+    std::string_view line;
+    do {
+        if (!lines.Next(line)) {
+            return false;
+        }
+    } while (TrimLeft(line).empty());
+    if (line.substr(0, kBom.size()) == kBom) {
+        line.remove_prefix(kBom.size());
+    }
+    header = TrimRight(line) == kHeader;
+    return true;
 }
 
 // Reads a quoted text starting at s[pos] == '"'; on success pos is just past
@@ -176,43 +205,37 @@ bool CheckHexData(std::string_view raw, bool& empty) {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : lines_(SplitLines(text)) {}
+    explicit Parser(std::string_view text) : lines_(text) {}
 
     ParseResult Run() {
         ParseResult result;
-        std::size_t i = 0;
-        while (i < lines_.size() && TrimLeft(lines_[i]).empty()) {
-            ++i;
-        }
-        if (i == lines_.size()) {
+        bool header = false;
+        if (!FindFirstLine(lines_, header)) {
             result.ok = true;  // nothing at all: an empty store
             return result;
         }
-        std::string_view first = lines_[i];
-        if (first.substr(0, kBom.size()) == kBom) {
-            first.remove_prefix(kBom.size());
-        }
-        if (TrimRight(first) != kHeader) {
-            return Fail(i, "not a registry export (header missing)");
+        if (!header) {
+            return Fail(lines_.Number(), "not a registry export (header missing)");
         }
         std::size_t current = kNoKey;
-        for (++i; i < lines_.size(); ++i) {
-            std::string_view line = TrimRight(TrimLeft(lines_[i]));
+        std::string_view raw;
+        while (lines_.Next(raw)) {
+            std::string_view line = TrimRight(TrimLeft(raw));
             if (line.empty() || line.front() == ';') {
                 continue;
             }
             if (line.front() == '[') {
                 current = ParseSection(line);
                 if (current == kNoKey) {
-                    return Fail(i, "bad key name");
+                    return Fail(lines_.Number(), "bad key name");
                 }
                 continue;
             }
             if (current == kNoKey) {
-                return Fail(i, "value outside a key");
+                return Fail(lines_.Number(), "value outside a key");
             }
-            std::size_t firstLine = i;
-            if (!ParseValue(line, i, current)) {
+            std::size_t firstLine = lines_.Number();
+            if (!ParseValue(line, current)) {
                 return Fail(firstLine, "bad value");
             }
         }
@@ -224,7 +247,7 @@ public:
 private:
     ParseResult Fail(std::size_t line, const char* what) {
         ParseResult result;
-        result.error = "line " + std::to_string(line + 1) + ": " + what;
+        result.error = "line " + std::to_string(line) + ": " + what;
         return result;
     }
 
@@ -266,8 +289,9 @@ private:
         return out;
     }
 
-    // line is lines_[i] trimmed; i moves past continuation lines.
-    bool ParseValue(std::string_view line, std::size_t& i, std::size_t keyIndex) {
+    // line is the cursor's current line, trimmed; the cursor moves past
+    // continuation lines.
+    bool ParseValue(std::string_view line, std::size_t keyIndex) {
         Value value;
         std::size_t pos = 0;
         if (line[0] == '@') {
@@ -317,12 +341,13 @@ private:
             value.dword = number;
         } else if (StartsWithNoCase(data, "hex")) {
             std::string raw(data);
+            std::string_view next;
             while (!raw.empty() && raw.back() == '\\') {
-                if (++i >= lines_.size()) {
+                if (!lines_.Next(next)) {
                     return false;
                 }
                 raw += '\n';
-                raw += TrimRight(lines_[i]);
+                raw += TrimRight(next);
             }
             value.kind = ValueKind::Other;
             if (!CheckHexData(raw, value.empty)) {
@@ -344,7 +369,7 @@ private:
         return true;
     }
 
-    std::vector<std::string_view> lines_;
+    LineCursor lines_;
     Document doc_;
     // Folded names to indices, so that merging stays linear on large files.
     std::unordered_map<std::string, std::size_t> keyIndex_;
@@ -425,6 +450,12 @@ std::string Quote(std::string_view text) {
 
 ParseResult Parse(std::string_view text) {
     return Parser(text).Run();
+}
+
+bool HasHeader(std::string_view text) {
+    LineCursor lines(text);
+    bool header = false;
+    return FindFirstLine(lines, header) && header;
 }
 
 std::string Write(const Document& document) {

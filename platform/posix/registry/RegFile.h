@@ -58,6 +58,11 @@ struct ParseResult {
 // data types, and the merge-file forms "[-Key]" and "Name"=-.
 ParseResult Parse(std::string_view text);
 
+// True when the text's first line that is not blank is the export's header
+// (after an UTF-8 byte order mark): the text is meant to be a store, even if
+// it is damaged further on.
+bool HasHeader(std::string_view text);
+
 // Writes the canonical form: header, blank line, then each section followed by
 // its values and one blank line, LF line ends. Parse(Write(d)) gives d back.
 std::string Write(const Document& document);

@@ -7,18 +7,41 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 namespace kestrum::regstorage {
 namespace {
 
-constexpr off_t kMaxStoreSize = 64 << 20;
+// Long enough for another instance to finish its save, short enough that a
+// hung one does not freeze closing the window.
+constexpr auto kLockWait = std::chrono::seconds(3);
 
 std::string ErrorText(int err) {
     return std::strerror(err);
+}
+
+// Root passes every permission test, so a file or folder whose mode grants
+// write access to nobody counts as write-protected too: its user made it so.
+// access() still catches read-only mounts and other users' files.
+bool WriteProtected(const std::string& path, const struct stat& st) {
+    return (st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+// Why a link in the store's place cannot be read: StorePath has already
+// followed every link that leads somewhere.
+std::string LinkError(const std::string& path) {
+    char target[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (n < 0) {
+        return ErrorText(ELOOP);
+    }
+    return "a link to " + std::string(target, static_cast<std::size_t>(n)) +
+           ", which does not exist";
 }
 
 std::string Env(const char* name) {
@@ -114,36 +137,49 @@ std::string StorePath() {
 
 ReadResult ReadStore(const std::string& path) {
     ReadResult result;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // No link is followed here, and a FIFO without a writer must not freeze
+    // the program's start; O_NONBLOCK changes nothing for a regular file.
+    int fd;
+    do {
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == ENOENT) {
             result.status = ReadStatus::Missing;
         } else {
-            result.error = ErrorText(errno);
+            result.error = path + ": " + (errno == ELOOP ? LinkError(path) : ErrorText(errno));
         }
         return result;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        result.error = "not a regular file";
+    if (fstat(fd, &st) != 0) {
+        result.error = path + ": " + ErrorText(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        result.error = path + ": " + ErrorText(EISDIR);
+    } else if (!S_ISREG(st.st_mode)) {
+        result.error = path + ": not a regular file";
+    } else if (st.st_size > kMaxStoreSize) {
+        result.error = path + ": larger than " + std::to_string(kMaxStoreSize >> 20) +
+                       " MiB, too large for a settings file";
+    }
+    if (!result.error.empty()) {
         close(fd);
         return result;
     }
-    // Settings take a few kilobytes; a huge file is someone else's and would
-    // only exhaust memory.
-    if (st.st_size > kMaxStoreSize) {
-        result.error = "too large for a settings file";
-        close(fd);
-        return result;
-    }
+    result.text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     while (true) {
         ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            result.error = ErrorText(errno);
+            result.error = path + ": " + ErrorText(errno);
+        } else if (result.text.size() + static_cast<std::size_t>(n) > kMaxStoreSize) {
+            result.error = path + ": grew too large for a settings file while it was read";
+        }
+        if (!result.error.empty()) {
+            result.text.clear();
             close(fd);
             return result;
         }
@@ -154,6 +190,7 @@ ReadResult ReadStore(const std::string& path) {
     }
     close(fd);
     result.status = ReadStatus::Ok;
+    result.writable = !WriteProtected(path, st);
     return result;
 }
 
@@ -172,15 +209,19 @@ bool StoreLock::Open(const std::string& storePath, std::string& error) {
     if (!MakeFolders(dir, error)) {
         return false;
     }
-    // Root passes every permission test; this still catches read-only mounts.
-    if (access(dir.c_str(), W_OK) != 0) {
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0) {
         error = dir + ": " + ErrorText(errno);
         return false;
     }
-    std::string lockPath = storePath + ".lock";
-    fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (WriteProtected(dir, st)) {
+        error = dir + ": the folder is write-protected";
+        return false;
+    }
+    lockPath_ = storePath + ".lock";
+    fd_ = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd_ < 0) {
-        error = lockPath + ": " + ErrorText(errno);
+        error = lockPath_ + ": " + ErrorText(errno);
         return false;
     }
     return true;
@@ -189,11 +230,21 @@ bool StoreLock::Open(const std::string& storePath, std::string& error) {
 bool StoreLock::Lock(std::string& error) {
     // Each Open() is an open file description of its own, so two access
     // objects of one process exclude each other just as two processes do.
-    while (flock(fd_, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            error = "cannot lock: " + ErrorText(errno);
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK) {
+            error = "cannot lock " + lockPath_ + ": " + ErrorText(errno);
             return false;
         }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            error = "another program has held " + lockPath_ + " for more than " +
+                    std::to_string(kLockWait.count()) + " seconds";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     locked_ = true;
     return true;
@@ -210,8 +261,14 @@ bool ReplaceStore(const std::string& path, const std::string& text, std::string&
     std::string temp = path + ".tmp";
     struct stat st;
     bool keepMode = stat(path.c_str(), &st) == 0;
+    // Under the lock a temporary file is stale (left by a killed save) or
+    // planted; either way it is removed, and a link is removed, not followed.
+    if (unlink(temp.c_str()) != 0 && errno != ENOENT) {
+        error = temp + ": " + ErrorText(errno);
+        return false;
+    }
     // A new store gets 0666 narrowed by the umask, like any file the user makes.
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = temp + ": " + ErrorText(errno);
         return false;

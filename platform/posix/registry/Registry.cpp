@@ -22,15 +22,20 @@ struct TRegistry::Impl {
     std::string storePath = regstorage::StorePath();
     bool loaded = false;
     bool readable = false;
-    // Set when a damaged file could not be moved aside: it must not be
-    // overwritten, so every write fails.
+    // Why the file found must not be replaced (a damaged one that could not
+    // be moved aside, someone else's file, a write-protected one, anything but
+    // a regular file): every write then fails.
     std::string blocked;
     regfile::Document view;  // the file as read, plus this object's changes
     std::vector<Change> journal;
     std::optional<Path> openKey;
     regstorage::StoreLock lock;
+    bool toldUnwritable = false;  // a folder that cannot be written is told once
 
     bool Load();
+    // Sets blocked when the file read must stay as it is: not a store, or
+    // write-protected.
+    void CheckReplaceable(const regstorage::ReadResult& read, const regfile::ParseResult& parsed);
     // Reads the file with the lock held; a damaged one is moved aside.
     bool ReadLocked(regfile::Document& doc, std::string& error);
     void RequireWritable();
@@ -61,15 +66,15 @@ bool TRegistry::Impl::Load() {
     if (storePath.empty()) {
         return false;
     }
+    // Whatever the file is, it reads as a store (empty when it is none); only
+    // a store that may be replaced is ever written.
     regstorage::ReadResult read = regstorage::ReadStore(storePath);
-    if (read.status == regstorage::ReadStatus::Failed) {
-        return false;
-    }
     if (read.status == regstorage::ReadStatus::Ok) {
         regfile::ParseResult parsed = regfile::Parse(read.text);
+        CheckReplaceable(read, parsed);
         if (parsed.ok) {
             view = std::move(parsed.document);
-        } else {
+        } else if (blocked.empty()) {
             // Confirm under the lock, so that a file another process has just
             // replaced is not taken for the damaged one.
             std::string error;
@@ -81,31 +86,51 @@ bool TRegistry::Impl::Load() {
                 blocked = "the settings file " + storePath + " is damaged (" + parsed.error +
                           ") and cannot be moved aside: " + error;
             }
-            // A damaged file that has to stay in place leaves an empty store
-            // that cannot be written; any other failure is a read failure.
+            // Any failure but one that leaves the file where it must stay is
+            // a read failure.
             if (!ok && blocked.empty()) {
                 return false;
             }
-            if (!ok) {
-                Report(blocked + "; settings will not be saved");
-            }
         }
+    } else if (read.status == regstorage::ReadStatus::Failed) {
+        blocked = read.error + "; it was left as it is";
+    }
+    if (!blocked.empty()) {
+        Report(blocked + "; settings will not be saved");
     }
     readable = true;
     return true;
+}
+
+void TRegistry::Impl::CheckReplaceable(const regstorage::ReadResult& read,
+                                       const regfile::ParseResult& parsed) {
+    if (!parsed.ok && !regfile::HasHeader(read.text)) {
+        // Not a store at all, most likely someone else's file behind a link.
+        blocked = storePath + " is not a settings file; it was left as it is";
+    } else if (!read.writable) {
+        blocked = parsed.ok ? storePath + " is write-protected"
+                            : "the settings file " + storePath + " is damaged (" + parsed.error +
+                                  ") and write-protected; it was left as it is";
+    }
 }
 
 bool TRegistry::Impl::ReadLocked(regfile::Document& doc, std::string& error) {
     doc = {};
     regstorage::ReadResult read = regstorage::ReadStore(storePath);
     if (read.status == regstorage::ReadStatus::Failed) {
-        error = storePath + ": " + read.error;
+        blocked = read.error + "; it was left as it is";
+        error = blocked;
         return false;
     }
     if (read.status == regstorage::ReadStatus::Missing) {
         return true;
     }
     regfile::ParseResult parsed = regfile::Parse(read.text);
+    CheckReplaceable(read, parsed);
+    if (!blocked.empty()) {
+        error = blocked;
+        return false;
+    }
     if (parsed.ok) {
         doc = std::move(parsed.document);
         return true;
@@ -131,6 +156,10 @@ void TRegistry::Impl::RequireWritable() {
         throw ERegistryException("Cannot write the settings: no home folder is known.");
     }
     if (!lock.Open(storePath, error)) {
+        if (!toldUnwritable) {
+            toldUnwritable = true;
+            Report("settings will not be saved: " + error);
+        }
         throw ERegistryException("Cannot write the settings file " + storePath + ": " + error +
                                  ".");
     }
