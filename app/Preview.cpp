@@ -6,8 +6,23 @@
 
 #include "app/FormKestrum.h"
 #include "engine/SumRun.h"
+#include "engine/Validation.h"
 
 namespace kestrum {
+
+namespace {
+
+// An address text that the conversion rejects, or an address that no byte of
+// the file has. A fileSize below 0 is unknown and compares with nothing.
+bool IsAddressWrong(const std::string& text, std::int64_t fileSize) {
+    const std::optional<std::int32_t> address = ConvertAddress(text);
+    if (!address) {
+        return true;
+    }
+    return fileSize >= 0 && (*address < 0 || *address >= fileSize);
+}
+
+}  // namespace
 
 void TFormKestrum::RefreshPreview() {
     try {
@@ -50,6 +65,15 @@ void TFormKestrum::RefreshPreview() {
             LabelEndAddr->SetFontColor(clWindowText);
         } else if (fileValid) {
             LabelBeginAddr->SetFontColor(clRed);
+            LabelEndAddr->SetFontColor(clRed);
+        }
+        // Each address text is also judged on its own, as the range test
+        // cannot: rejected, or beyond the file's last byte, it marks its label.
+        const std::int64_t fileSize = fileValid ? FileSize(Param.TargetFileName) : -1;
+        if (IsAddressWrong(EditBeginAddr->Text(), fileSize)) {
+            LabelBeginAddr->SetFontColor(clRed);
+        }
+        if (IsAddressWrong(EditEndAddr->Text(), fileSize)) {
             LabelEndAddr->SetFontColor(clRed);
         }
         LabelFName->SetFontColor(fileValid ? clWindowText : clRed);

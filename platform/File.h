@@ -18,6 +18,11 @@ constexpr THandle kInvalidHandle = -1;
 // is a plain existence test.
 bool FileExists(const std::string& fileName);
 
+// The size in bytes of the named regular file, from its directory entry: the
+// file is neither opened nor read. -1 when the name cannot be queried or names
+// something else (a directory, a FIFO, a device).
+std::int64_t FileSize(const std::string& fileName);
+
 // Opens an existing file for reading only. Never creates, changes or truncates
 // the file, never blocks (a FIFO without a writer, a device), and the handle is
 // not inherited by child processes. Returns kInvalidHandle on failure.

@@ -31,6 +31,14 @@ bool FileExists(const std::string& fileName) {
     return ::stat(fileName.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+std::int64_t FileSize(const std::string& fileName) {
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(info.st_size);
+}
+
 THandle FileOpenRead(const std::string& fileName) {
     // O_NONBLOCK keeps a FIFO without a writer or a terminal from freezing the
     // caller; it has no effect on regular files.

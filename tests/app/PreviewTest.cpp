@@ -74,47 +74,85 @@ TEST_F(PreviewTest, UnreadableUnitsLeaveTheirLabelsEmpty) {
 
 // The colours judge the parameters as validation left them: after a rejected
 // start or a failed file test the addresses are those of an earlier
-// validation, judged against the current unit size.
+// validation, judged against the current unit size. A rejected text always
+// marks its own label.
 TEST_F(PreviewTest, MarksInvalidInputsRed) {
     const std::string file = WriteFile("data.bin", {0x12, 0x34, 0x56, 0x78});
     auto form = OpenWindow();
     struct Step {
         const char* what;
         std::function<void(TFormKestrum&)> change;
-        TColor fileColor, addressColor;
+        TColor fileColor, beginColor, endColor;
         bool dataShown = false;
     };
     const TColor ok = clWindowText;
     const Step steps[] = {
         {"valid range 0..2 of 1-byte units",
-         [&](TFormKestrum& f) { SetInputs(f, file, 0, 0, "0", "2"); }, ok, ok, true},
+         [&](TFormKestrum& f) { SetInputs(f, file, 0, 0, "0", "2"); }, ok, ok, ok, true},
         {"empty start: 0..2 still fits 1-byte units",
-         [](TFormKestrum& f) { f.EditBeginAddr->SetText(""); }, ok, ok},
+         [](TFormKestrum& f) { f.EditBeginAddr->SetText(""); }, ok, clRed, ok},
         {"empty start: 0..2 does not fit 2-byte units",
-         [](TFormKestrum& f) { f.RGroupUnit->SetItemIndex(1); }, ok, clRed},
+         [](TFormKestrum& f) { f.RGroupUnit->SetItemIndex(1); }, ok, clRed, clRed},
         {"empty file field keeps the address colours", [](TFormKestrum& f) { SetFileText(f, ""); },
-         clRed, clRed},
+         clRed, clRed, clRed},
         {"empty file field: 0..2 fits 1-byte units again",
-         [](TFormKestrum& f) { f.RGroupUnit->SetItemIndex(0); }, clRed, ok},
+         [](TFormKestrum& f) { f.RGroupUnit->SetItemIndex(0); }, clRed, clRed, ok},
         {"empty file field, 2-byte units: colours kept",
-         [](TFormKestrum& f) { f.RGroupUnit->SetItemIndex(1); }, clRed, ok},
+         [](TFormKestrum& f) { f.RGroupUnit->SetItemIndex(1); }, clRed, clRed, ok},
         {"end before start with a valid file",
-         [&](TFormKestrum& f) { SetInputs(f, file, 0, 0, "3", "1"); }, ok, clRed},
+         [&](TFormKestrum& f) { SetInputs(f, file, 0, 0, "3", "1"); }, ok, clRed, clRed},
         {"an accepted start with a rejected end is judged with the earlier end",
          [](TFormKestrum& f) {
              f.EditEndAddr->SetText("zz");
              f.EditBeginAddr->SetText("0");  // 0..1, the end of the last accepted range
          },
-         ok, ok},
+         ok, ok, clRed},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change(*form);
         EXPECT_EQ(form->LabelFName->FontColor(), step.fileColor);
-        EXPECT_EQ(form->LabelBeginAddr->FontColor(), step.addressColor);
-        EXPECT_EQ(form->LabelEndAddr->FontColor(), step.addressColor);
+        EXPECT_EQ(form->LabelBeginAddr->FontColor(), step.beginColor);
+        EXPECT_EQ(form->LabelEndAddr->FontColor(), step.endColor);
         EXPECT_EQ(form->LabelBeginData->Caption(), step.dataShown ? "12 " : "");
         EXPECT_EQ(form->LabelEndData->Caption(), step.dataShown ? "56 " : "");
+    }
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// Addresses that a sum would refuse are marked on their own: texts the
+// conversion rejects, and addresses that no byte of the file has.
+TEST_F(PreviewTest, MarksUnconvertibleAndOutOfFileAddresses) {
+    const std::string file = WriteFile("data.bin", {0x12, 0x34, 0x56, 0x78});
+    const std::string empty = WriteFile("empty.bin", {});
+    struct Case {
+        std::string file;
+        int unit;
+        const char *begin, *end;
+        TColor beginColor, endColor;
+    };
+    const TColor ok = clWindowText;
+    const Case cases[] = {
+        {file, 0, "0", "3", ok, ok},
+        {file, 0, "zz", "3", clRed, ok},
+        {file, 0, "0", "123456789", ok, clRed},  // nine digits
+        {file, 0, "0", " 3", ok, clRed},
+        {file, 0, "", "", clRed, clRed},
+        {file, 0, "0", "4", ok, clRed},  // one past the last byte
+        {file, 1, "2", "5", ok, clRed},
+        {file, 0, "4", "4", clRed, clRed},
+        {file, 0, "80000000", "80000000", clRed, clRed},  // negative: never a file offset
+        {file, 2, "0", "FFFFFFFF", clRed, clRed},         // end below start marks both
+        {empty, 0, "0", "0", clRed, clRed},
+        {"", 0, "zz", "0", clRed, ok},  // the text is wrong whatever the file
+    };
+    auto form = OpenWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " unit " + std::to_string(c.unit) + " " + c.begin + ".." + c.end);
+        SetInputs(*form, file, 0, 0, "0", "3");  // every case starts from a clean state
+        SetInputs(*form, c.file, c.unit, 0, c.begin, c.end);
+        EXPECT_EQ(form->LabelBeginAddr->FontColor(), c.beginColor);
+        EXPECT_EQ(form->LabelEndAddr->FontColor(), c.endColor);
     }
     EXPECT_TRUE(boxes_.empty());
 }
