@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         case kestrum::TCommandLine::EAction::Help:
             std::fputs(kestrum::UsageLine(), stdout);
             std::fputs(kestrum::UsageDetails(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+            return std::fflush(stdout) == 0 ? 0 : Fail("kestrum-sum: cannot write the usage");
         case kestrum::TCommandLine::EAction::UsageError:
             std::fprintf(stderr, "kestrum-sum: %s\n%s", command.Problem.c_str(),
                          kestrum::UsageLine());

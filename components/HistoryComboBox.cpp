@@ -1,6 +1,7 @@
 #include "components/HistoryComboBox.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/Registry.h"
 
@@ -51,29 +52,60 @@ bool THistoryComboBox::HasStoreKey() const {
     return !RegistryKey.empty() && !LeafName().empty();
 }
 
-void THistoryComboBox::LoadHistory() {
+bool THistoryComboBox::ReadStoredList(std::vector<std::string>& entries) const {
     if (!HasStoreKey()) {
-        return;
+        return false;
     }
     TRegistry registry;
     if (!registry.OpenKey(KeyPath(), false)) {
-        return;
+        return false;
     }
-    TStrings& items = Items();
-    items.Clear();
     for (int i = 0; i < EntriesToKeep(HistoryCount); ++i) {
         const std::string name = std::to_string(i);
         if (registry.ValueExists(name)) {
-            items.Add(registry.ReadString(name));
+            entries.push_back(registry.ReadString(name));
         }
     }
     registry.CloseKey();
+    return true;
+}
+
+void THistoryComboBox::ReplaceList(const std::vector<std::string>& entries) {
+    TStrings& items = Items();
+    items.Clear();
+    for (const std::string& entry : entries) {
+        items.Add(entry);
+    }
+}
+
+void THistoryComboBox::LoadHistory() {
+    std::vector<std::string> entries;
+    bool found = false;
+    try {
+        found = ReadStoredList(entries);
+    } catch (...) {
+        ReplaceList(entries);  // the entries read before the failure
+        throw;
+    }
+    if (found) {
+        ReplaceList(entries);
+    }
 }
 
 void THistoryComboBox::AddHistory() {
     const std::string text = Text();
     if (IsBlankOnly(text)) {
         return;
+    }
+    // Another window on the same store may have added entries since this list
+    // was loaded: start from the stored list so that none of them is lost.
+    std::vector<std::string> stored;
+    try {
+        if (ReadStoredList(stored)) {
+            ReplaceList(stored);
+        }
+    } catch (const ERegistryException&) {
+        // An unreadable stored list gives way to this one, which the save rewrites.
     }
     TStrings& items = Items();
     for (int i = items.Count() - 1; i >= 0; --i) {

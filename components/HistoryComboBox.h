@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Controls.h"
 
@@ -34,6 +35,10 @@ private:
     std::string LeafName() const;  // SubKey, or the component's name when SubKey is empty
     std::string KeyPath() const;
     bool HasStoreKey() const;
+    // Appends the stored entries in order; false when there is no stored list.
+    // A value that cannot be read raises, with the entries before it appended.
+    bool ReadStoredList(std::vector<std::string>& entries) const;
+    void ReplaceList(const std::vector<std::string>& entries);
 
     std::int32_t HistoryCount = 10;
     std::string RegistryKey;

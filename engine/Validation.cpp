@@ -73,12 +73,11 @@ bool IsRangeValid(const TParam& param) {
 
 bool ValidateInput(TParam& param, const TInputs& inputs, std::string* errorText) {
     try {
-        // A missing unit choice (only a stored setting can produce it) stops
-        // here, before any member changes.
-        if (inputs.UnitIndex < 0 || inputs.UnitIndex > 2) {
-            throw ESumError(msg::kSelectUnit);
-        }
-        param.UnitSize = std::int32_t{1} << inputs.UnitIndex;
+        // A missing unit choice (only a stored setting can produce it) is
+        // recorded as size 0 and refused by the range test, so that the file
+        // and the addresses are still judged and marked on their own merits.
+        const bool unitChosen = inputs.UnitIndex >= 0 && inputs.UnitIndex <= 2;
+        param.UnitSize = unitChosen ? std::int32_t{1} << inputs.UnitIndex : 0;
         param.TargetFileName = inputs.FileText;
         if (!IsFileValid(param)) {
             throw ESumError(msg::kBadFile);
@@ -88,7 +87,7 @@ bool ValidateInput(TParam& param, const TInputs& inputs, std::string* errorText)
         param.BeginAddress = ConvertOrFail(inputs.BeginText);
         param.EndAddress = ConvertOrFail(inputs.EndText);
         if (!IsRangeValid(param)) {
-            throw ESumError(msg::kBadRange);
+            throw ESumError(unitChosen ? msg::kBadRange : msg::kSelectUnit);
         }
     } catch (const ESumError& e) {
         if (errorText) {

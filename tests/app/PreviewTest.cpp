@@ -62,6 +62,14 @@ TEST_F(PreviewTest, UnreadableUnitsLeaveTheirLabelsEmpty) {
     SetInputs(*form, file, 0, 0, "0", "3");
     ASSERT_EQ(form->LabelEndData->Caption(), "78 ");
 
+    // FFFFFFFE..1 in 2-byte units passes the range test, but the first seek
+    // fails: the readable last unit at 0 is not shown alone.
+    SetInputs(*form, file, 1, 0, "FFFFFFFE", "1");
+    ASSERT_EQ(form->LabelEndAddr->FontColor(), clWindowText);  // not both red: the range passed
+    EXPECT_EQ(form->LabelBeginData->Caption(), "");
+    EXPECT_EQ(form->LabelEndData->Caption(), "");
+
+    SetInputs(*form, file, 0, 0, "0", "3");
     form->EditEndAddr->SetText("7");
     EXPECT_EQ(form->LabelBeginData->Caption(), "12 ");
     EXPECT_EQ(form->LabelEndData->Caption(), "");

@@ -127,5 +127,31 @@ TEST_F(SettingsTest, LoadStopsAtTheFirstUnreadableValue) {
     EXPECT_TRUE(boxes_.empty());
 }
 
+// A hand-edited store without a unit choice: the existing file is judged as
+// valid, the range is what gets marked, and the Sum names the missing choice.
+TEST_F(SettingsTest, StoredUnitBelowMinusOneIsRefusedAtTheRange) {
+    const std::string file = WriteFile("data.bin", {1, 2, 3, 4});
+    Store({{"TgtFName", file},
+           {"Endian", 0},
+           {"Unit", -5},
+           {"Sign", 0},
+           {"BeginAddr", std::string("0")},
+           {"EndAddr", std::string("3")}});
+    auto form = OpenWindow();
+    ASSERT_EQ(form->RGroupUnit->ItemIndex(), -1);
+    EXPECT_EQ(form->LabelFName->FontColor(), clWindowText);
+    EXPECT_EQ(form->LabelBeginAddr->FontColor(), clRed);
+    EXPECT_EQ(form->LabelEndAddr->FontColor(), clRed);
+    EXPECT_EQ(form->LabelBeginData->Caption(), "");
+
+    form->ButtonGo->Click();
+    EXPECT_EQ(boxes_, (std::vector<TShownBox>{{"ユニットを選択して下さい。", "Kestrum", 0x30}}));
+    EXPECT_EQ(form->LabelSumDec->Caption(), "");
+
+    form->RGroupUnit->SetItemIndex(1);  // choosing a unit makes the range valid
+    EXPECT_EQ(form->LabelBeginAddr->FontColor(), clWindowText);
+    EXPECT_EQ(form->LabelBeginData->Caption(), "01 02 ");
+}
+
 }  // namespace
 }  // namespace kestrum::test

@@ -30,8 +30,9 @@ class KestrumSumTest : public ::testing::Test {
 protected:
     void SetUp() override { file_ = dir_.Write("data.bin", {0x00, 0x01, 0x00, 0x02}); }
 
-    // Runs kestrum-sum with exactly these arguments, no shell in between.
-    TRun Run(const std::vector<std::string>& args) const {
+    // Runs kestrum-sum with exactly these arguments, no shell in between;
+    // standard output goes to stdoutPath when one is given.
+    TRun Run(const std::vector<std::string>& args, const std::string& stdoutPath = "") const {
         std::vector<char*> argv;
         std::string program = KESTRUM_SUM_PATH;
         argv.push_back(program.data());
@@ -40,7 +41,7 @@ protected:
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
-        const std::string outPath = dir_.Path("stdout");
+        const std::string outPath = stdoutPath.empty() ? dir_.Path("stdout") : stdoutPath;
         const std::string errPath = dir_.Path("stderr");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -61,7 +62,9 @@ protected:
         if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
             run.exitCode = WEXITSTATUS(status);
         }
-        run.out = ReadAll(outPath);
+        if (stdoutPath.empty()) {  // a device such as /dev/full is not read back
+            run.out = ReadAll(outPath);
+        }
         run.err = ReadAll(errPath);
         return run;
     }
@@ -173,6 +176,23 @@ TEST_F(KestrumSumTest, HelpPrintsTheUsageAndSucceeds) {
         EXPECT_NE(run.out.find(name), std::string::npos) << name;
     }
     EXPECT_EQ(run.err, "");
+}
+
+// A result that cannot be written is a failure, said on standard error.
+TEST_F(KestrumSumTest, FullStandardOutputFailsWithExitCodeOne) {
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{file_, "0", "3"}, "kestrum-sum: cannot write the result\n"},
+        {{"--help"}, "kestrum-sum: cannot write the usage\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const TRun run = Run(c.args, "/dev/full");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 }  // namespace

@@ -300,6 +300,29 @@ TEST_F(HistoryComboBoxTest, ValueOfAnotherTypeStopsLoadWithEarlierEntriesKept) {
     EXPECT_EQ(StoredValues(kListKey), (std::map<int, std::string>{{0, "next"}, {1, "first"}}));
 }
 
+// Two windows on one store: each adds on top of what the other stored, so
+// neither loses the other's entries; the count still holds.
+TEST_F(HistoryComboBoxTest, TwoBoxesOnOneStoreKeepEachOthersEntries) {
+    StoreStrings(kListKey, {{"0", "old"}});
+    FileHistory().LoadHistory();
+    THistoryComboBox other(nullptr);
+    other.SetRegKey(kSettingsKey);
+    other.SetSubKey("TgtFNameHistory");
+    other.SetHistoryCount(3);
+    other.LoadHistory();
+
+    Add("first");
+    other.SetText("second");
+    other.AddHistory();
+    EXPECT_EQ(ListOf(other), (std::vector<std::string>{"second", "first", "old"}));
+    Add("old");  // moves up, also past the other box's entry
+    EXPECT_EQ(ListOf(*box_), (std::vector<std::string>{"old", "second", "first"}));
+    other.SetText("third");
+    other.AddHistory();
+    EXPECT_EQ(StoredValues(kListKey),
+              (std::map<int, std::string>{{0, "third"}, {1, "old"}, {2, "second"}}));
+}
+
 TEST_F(HistoryComboBoxTest, ClearHistoryKeepsTheTextAndStoresAnEmptyKey) {
     FileHistory();
     Add("a");

@@ -137,10 +137,24 @@ TEST_F(ValidateInputTest, StopsAtTheFirstFailureWithItsText) {
         const char* text;
         TParam expected;
     };
-    const TParam e = earlier_;
     const Case cases[] = {
-        {"no unit selected", {-1, file_, 0, 0, "0", "3"}, "ユニットを選択して下さい。", e},
-        {"unit index 3", {3, file_, 0, 0, "0", "3"}, "ユニットを選択して下さい。", e},
+        // No unit: size 0 is recorded and every step runs up to the range test.
+        {"no unit selected",
+         {-1, file_, 1, 0, "0", "3"},
+         "ユニットを選択して下さい。",
+         {file_, true, false, 0, 3, 0}},
+        {"unit index 3",
+         {3, file_, 0, 1, "1", "2"},
+         "ユニットを選択して下さい。",
+         {file_, false, true, 1, 2, 0}},
+        {"no unit and a bad address: the address is named first",
+         {-1, file_, 0, 0, "0", "x"},
+         "有効な開始・終了アドレスを16進数で入力して下さい。",
+         {file_, false, false, 0, 0x1F, 0}},
+        {"no unit and no file: the file is named first",
+         {-1, "", 0, 0, "0", "3"},
+         "正しいファイルを指定して下さい。",
+         {"", true, true, 0x10, 0x1F, 0}},
         {"empty file text, addresses not read",
          {1, "", 0, 0, "bad", "bad"},
          "正しいファイルを指定して下さい。",
