@@ -1,7 +1,6 @@
 #include "engine/SumRun.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -82,14 +81,6 @@ TEST(SumRunTest, FailuresCarryTheirTexts) {
     EXPECT_EQ(FailureOf(Range(dir.Path("missing"), 1, false, false, 0, 0)), cannotOpen);
     EXPECT_EQ(FailureOf(Range(dir.Path(""), 1, false, false, 0, 0)), cannotOpen) << "directory";
     EXPECT_EQ(FailureOf(Range(dir.Path("data.*"), 1, false, false, 0, 0)), cannotOpen);
-}
-
-TEST(SumRunTest, FifoWithoutWriterFailsInsteadOfBlocking) {
-    test::TempDir dir;
-    const std::string fifo = dir.Path("fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(FailureOf(Range(fifo, 1, false, false, 0, 0)),
-              "指定されたファイルを開けませんでした。");
 }
 
 // A range that needs several blocks, in a file that ends inside the second

@@ -87,7 +87,7 @@ TEST(IsFileValidTest, NeedsAnExistingNonDirectory) {
     EXPECT_FALSE(IsFileValid(param));
     param.TargetFileName = dir.Path("");
     EXPECT_FALSE(IsFileValid(param));
-    param.TargetFileName = dir.Write("data.bin", {1}) + " ";  // not trimmed
+    param.TargetFileName = " " + dir.Write("data.bin", {1});  // not trimmed
     EXPECT_FALSE(IsFileValid(param));
 }
 

@@ -1,0 +1,108 @@
+// File functions for Windows, through the wide API so that every file name works.
+#include "platform/File.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/win32/WideText.h"
+
+namespace kestrum {
+
+namespace {
+
+HANDLE ToHandle(THandle handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+bool IsValid(THandle handle) {
+    return handle >= 0;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& fileName) {
+    if (fileName.empty()) {
+        return false;
+    }
+    // A directory search judges only its first entry, so a name with wildcards
+    // passes when its first match is a file; opening such a name fails later.
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileW(win32::Widen(fileName).c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    ::FindClose(search);
+    return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+THandle FileOpenRead(const std::string& fileName) {
+    if (fileName.empty()) {
+        return kInvalidHandle;
+    }
+    // Share mode 0: the open fails while another program has the file open, and
+    // while the sum holds it no other program can open it, so the bytes cannot
+    // change under the run. No security attributes: child processes do not
+    // inherit the handle.
+    const HANDLE file =
+        ::CreateFileW(win32::Widen(fileName).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return kInvalidHandle;
+    }
+    // Pipes, consoles and devices have no addresses to seek to and may block.
+    if (::GetFileType(file) != FILE_TYPE_DISK) {
+        ::CloseHandle(file);
+        return kInvalidHandle;
+    }
+    return reinterpret_cast<THandle>(file);
+}
+
+bool FileSeek(THandle handle, std::int64_t offset) {
+    if (!IsValid(handle) || offset < 0) {
+        return false;
+    }
+    LARGE_INTEGER distance;
+    distance.QuadPart = offset;
+    return ::SetFilePointerEx(ToHandle(handle), distance, nullptr, FILE_BEGIN) != 0;
+}
+
+std::int64_t FilePosition(THandle handle) {
+    if (!IsValid(handle)) {
+        return -1;
+    }
+    LARGE_INTEGER zero;
+    zero.QuadPart = 0;
+    LARGE_INTEGER position;
+    if (!::SetFilePointerEx(ToHandle(handle), zero, &position, FILE_CURRENT)) {
+        return -1;
+    }
+    return position.QuadPart;
+}
+
+std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
+    if (!IsValid(handle)) {
+        return 0;
+    }
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        // One ReadFile takes a 32-bit count.
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+        DWORD got = 0;
+        if (!::ReadFile(ToHandle(handle), out + done, want, &got, nullptr) || got == 0) {
+            // End of file or a read error: what has not arrived counts as none.
+            break;
+        }
+        done += got;
+    }
+    return done;
+}
+
+void FileClose(THandle handle) {
+    if (IsValid(handle)) {
+        ::CloseHandle(ToHandle(handle));
+    }
+}
+
+}  // namespace kestrum

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# One fresh Wine prefix in a temporary folder, booted once and removed at the end.
+#
+# Run a command in it:
+#   scripts/wine-prefix.sh [--x] COMMAND [ARG...]
+# or, from a script that runs several commands in the same prefix:
+#   . scripts/wine-prefix.sh
+#   wine_prefix_start [--x]     # boots; removes the prefix when the shell exits
+#   "$WINE" program.exe ...     # or ctest, with the toolchain's emulator
+#
+# --x also starts Xvfb on a free display, for programs that open windows.
+# A WINEPREFIX that is already booted (it holds system.reg) is used as it is and
+# left in place, so nested calls share the prefix of the outer one.
+# wine_prefix_find only sets WINE (the loader) and returns 1 when there is none.
+
+wine_prefix_find() {
+  WINE=""
+  local candidate
+  for candidate in "$(command -v wine64 || true)" "$(command -v wine || true)" \
+                   /usr/lib/wine/wine64 /usr/lib/wine/wine; do
+    if [ -n "$candidate" ] && [ -x "$candidate" ]; then
+      WINE=$candidate
+      break
+    fi
+  done
+  [ -n "$WINE" ] || return 1
+  # wineserver lies next to Debian's loader, which is not on PATH.
+  WINESERVER=$(dirname "$WINE")/wineserver
+  [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver || echo wineserver)
+  export WINE WINESERVER
+}
+
+wine_prefix_start() {
+  local want_x=0
+  [ "${1:-}" = "--x" ] && want_x=1
+  wine_prefix_find || { echo "wine-prefix: no Wine loader found" >&2; return 1; }
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  _wine_prefix_owned=""
+  _wine_prefix_xvfb=""
+  trap wine_prefix_end EXIT
+  if [ "$want_x" = 1 ] && [ -z "${DISPLAY:-}" ]; then
+    local fifo number
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    _wine_prefix_xvfb=$!
+    read -r number <"$fifo"
+    rm -f "$fifo"
+    export DISPLAY=":$number"
+  fi
+  if [ -n "${WINEPREFIX:-}" ] && [ -f "$WINEPREFIX/system.reg" ]; then
+    return 0
+  fi
+  WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/kestrum-wine.XXXXXX")
+  export WINEPREFIX
+  _wine_prefix_owned=$WINEPREFIX
+  local started=$SECONDS
+  # No 32-bit Wine is needed; its missing parts are reported and harmless.
+  "$WINE" wineboot --init >/dev/null 2>&1 || true
+  "$WINESERVER" -w
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "wine-prefix: booting $WINEPREFIX failed" >&2
+    return 1
+  fi
+  echo "wine-prefix: booted in $((SECONDS - started)) s"
+}
+
+wine_prefix_end() {
+  if [ -n "${_wine_prefix_owned:-}" ]; then
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -w 2>/dev/null || true
+    rm -rf "$_wine_prefix_owned"
+    _wine_prefix_owned=""
+  fi
+  if [ -n "${_wine_prefix_xvfb:-}" ]; then
+    kill "$_wine_prefix_xvfb" 2>/dev/null || true
+    _wine_prefix_xvfb=""
+  fi
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  set -euo pipefail
+  x=()
+  if [ "${1:-}" = "--x" ]; then
+    x=(--x)
+    shift
+  fi
+  [ $# -gt 0 ] || { echo "usage: $0 [--x] COMMAND [ARG...]" >&2; exit 2; }
+  wine_prefix_start "${x[@]}"
+  status=0
+  "$@" || status=$?
+  exit "$status"
+fi
