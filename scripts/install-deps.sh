@@ -17,18 +17,37 @@ run_pkgs=(g++ cmake make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
 test_pkgs=(libgtest-dev clang libclang-rt-dev qt6-tools-dev
            desktop-file-utils appstream man-db)
 screenshot_pkgs=(xdotool imagemagick)
+# The Windows build and Wine to run its tests; where they cannot be installed,
+# the tests say so and run without them (but CI=true needs them).
+windows_pkgs=(g++-mingw-w64-x86-64-posix wine64)
 
+optional=()
 case "${1:-run}" in
   run) wanted=("${run_pkgs[@]}") ;;
-  test) wanted=("${run_pkgs[@]}" "${test_pkgs[@]}") ;;
+  test) wanted=("${run_pkgs[@]}" "${test_pkgs[@]}") optional=("${windows_pkgs[@]}") ;;
   screenshot) wanted=("${run_pkgs[@]}" "${screenshot_pkgs[@]}") ;;
   *) echo "usage: $0 run|test|screenshot" >&2; exit 2 ;;
 esac
 
+if [ "${CI:-}" = true ]; then
+  wanted+=("${optional[@]}")
+  optional=()
+fi
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
 missing=()
 for p in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
+  installed "$p" || missing+=("$p")
+done
+# Optional packages are added only where apt knows them (and as root).
+for p in "${optional[@]}"; do
+  if ! installed "$p"; then
+    if [ "$(id -u)" -eq 0 ] && apt-cache show "$p" >/dev/null 2>&1; then
+      missing+=("$p")
+    else
+      echo "Not installed (optional, for the Windows build): $p" >&2
+    fi
   fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

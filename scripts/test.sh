@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the suite, the suite again under
+# Sets up, builds and runs every test: the suite, the Windows build's tests
+# under Wine, the suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers for a bounded
 # time, and the checks of the installed tree.
 #   KESTRUM_FUZZ_SECONDS  time for each fuzzer (default 30)
@@ -18,6 +19,21 @@ export QT_QPA_PLATFORM=offscreen
 echo "== tests"
 build test
 ctest --preset test -j "$jobs"
+
+echo "== Windows build, tests under Wine"
+# One Wine prefix for the whole run, removed when this script exits; later
+# Windows checks run in the same prefix.
+. scripts/wine-prefix.sh
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null && wine_prefix_find; then
+  build windows
+  wine_prefix_start
+  ctest --preset windows -j "$jobs"
+elif [ "${CI:-}" = true ]; then
+  echo "The Windows build needs MinGW-w64 (g++-mingw-w64-x86-64-posix) and Wine (wine64)." >&2
+  exit 1
+else
+  echo "Skipped: MinGW-w64 or Wine is not installed (scripts/install-deps.sh test installs them as root)."
+fi
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 build sanitize

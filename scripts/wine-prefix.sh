@@ -62,6 +62,11 @@ wine_prefix_start() {
     echo "wine-prefix: booting $WINEPREFIX failed" >&2
     return 1
   fi
+  # Keep the server and Wine's own services up between programs, each of which
+  # would otherwise start them again. The services start here, with no output
+  # of a caller's to hold open.
+  "$WINESERVER" -p
+  "$WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
   echo "wine-prefix: booted in $((SECONDS - started)) s"
 }
 
