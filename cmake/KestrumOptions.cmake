@@ -16,14 +16,6 @@ if(KESTRUM_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Adds a subfolder only once it has its own CMakeLists.txt, so that parts of the
-# tree can grow one at a time.
-function(kestrum_optional_subdirectory dir)
-  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
-    add_subdirectory(${dir})
-  endif()
-endfunction()
-
 # In a fuzzing build every library is instrumented for coverage; the fuzzer
 # executables add the libFuzzer main themselves (fuzz/CMakeLists.txt).
 if(KESTRUM_FUZZ)

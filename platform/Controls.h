@@ -1,7 +1,7 @@
 // The controls of the platform layer, named after the classic desktop class
 // library that the program was first written for. This header includes no
 // toolkit header: Qt 6 Widgets (platform/qt/) and Win32 (platform/win32/) stand
-// behind it.
+// behind it, and the rules that need no toolkit live once in platform/common/.
 //
 // Ownership: a control is created with `new` and its parent owns and destroys
 // it, so a form keeps plain pointers to its controls.
@@ -90,15 +90,17 @@ public:
     static TControl* FromNative(const void* native);
     int TabOrder() const { return tabOrder_; }
 
+    // What the backend keeps for each control besides its native object; only
+    // the backend defines it.
+    struct Peer;
+
 protected:
     TControl(TWinControl* parent, void* native);
     void* native_;
     TColor fontColor_ = clWindowText;
 
 private:
-    friend void BindLifetimeToWidget(TControl* control);
-    struct Link;
-    std::unique_ptr<Link> link_;
+    std::unique_ptr<Peer> peer_;
     int tabOrder_ = -1;
     TAnchors anchors_ = akLeft | akTop;
     TAlign align_ = TAlign::alNone;

@@ -80,9 +80,11 @@ public:
     }
     TForm* MainForm() const;
 
-    // Shows the main form and runs the message loop until the main form closes
-    // or Terminate is called (also on SIGINT, SIGTERM, SIGHUP). The main form is
-    // hidden before Run returns, so its OnHide runs on every normal end.
+    // Shows the main form and runs the message loop until the main form closes,
+    // Terminate is called or the platform asks the program to end (on POSIX
+    // SIGINT, SIGTERM and SIGHUP; on Windows closing, log-off and shut-down).
+    // The main form is hidden before Run returns, so its OnHide runs on every
+    // normal end.
     void Run();
     void Terminate();
     // Runs pending events once; for tests.

@@ -1,21 +1,20 @@
-// TApplication over QApplication: start, message loop, message boxes and the
-// standard exception display.
+// The Qt side of TApplication: QApplication, its message loop, the termination
+// signals watched in that loop, and QMessageBox.
 #include <QApplication>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "platform/Forms.h"
+#include "platform/common/Backend.h"
+#include "platform/posix/TerminationSignals.h"
 #include "platform/qt/QtSupport.h"
-#include "platform/qt/TerminationSignals.h"
 
 namespace kestrum {
 
 namespace {
-
-TApplication theApplication;
 
 // Never deleted: the application object outlives main(), and by the time its
 // destructor runs Qt's own globals are gone. The system frees it at exit.
@@ -34,36 +33,30 @@ QMessageBox::Icon IconFor(int flags) {
     }
 }
 
-std::string ProgramName(const char* path) {
-    std::string_view name = path ? path : "";
-    if (auto slash = name.rfind('/'); slash != std::string_view::npos) {
-        name.remove_prefix(slash + 1);
+class SignalWatch : public backend::TerminationWatch {
+public:
+    explicit SignalWatch(std::function<void()> onRequest) {
+        if (signals_.ReadEnd() < 0) {
+            return;
+        }
+        notifier_ = std::make_unique<QSocketNotifier>(signals_.ReadEnd(), QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated,
+                         [this, onRequest = std::move(onRequest)] {
+                             signals_.Drain();
+                             onRequest();
+                         });
     }
-    return std::string(name);
-}
+
+private:
+    TerminationSignals signals_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
 
 }  // namespace
 
-TApplication* Application = &theApplication;
+namespace backend {
 
-struct TApplication::State {
-    std::vector<std::unique_ptr<TForm>> forms;
-    TForm* mainForm = nullptr;
-    std::string title;
-    MessageBoxHook hook;
-    bool terminated = false;
-};
-
-TApplication::TApplication() : state_(std::make_unique<State>()) {}
-
-TApplication::~TApplication() {
-    // Forms left over without Run cannot be destroyed after Qt's globals.
-    for (auto& form : state_->forms) {
-        [[maybe_unused]] TForm* left = form.release();
-    }
-}
-
-void TApplication::Initialize(int& argc, char** argv) {
+void InitializeToolkit(int& argc, char** argv) {
     if (!QApplication::instance()) {
         if (!DisplayReachable()) {
             // One line instead of the toolkit's fatal error, naming the way out.
@@ -76,100 +69,35 @@ void TApplication::Initialize(int& argc, char** argv) {
     }
     // Only closing the main form ends the program, never a last message box.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (state_->title.empty() && argc > 0) {
-        SetTitle(ProgramName(argv[0]));
-    }
 }
 
-void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
-    TForm* adopted = form.get();
-    state_->forms.push_back(std::move(form));
-    if (!state_->mainForm) {
-        state_->mainForm = adopted;
-    }
-    adopted->FireCreate();
+void RunMessageLoop() {
+    QApplication::exec();
 }
 
-TForm* TApplication::MainForm() const {
-    return state_->mainForm;
-}
-
-void TApplication::Run() {
-    TForm* main = state_->mainForm;
-    if (!main) {
-        return;
-    }
-    state_->terminated = false;
-    {
-        TerminationSignals onSignal([this] { Terminate(); });
-        main->Show();
-        if (!state_->terminated) {
-            QApplication::exec();
-        }
-        main->Hide();
-    }
-    state_->mainForm = nullptr;
-    while (!state_->forms.empty()) {
-        state_->forms.pop_back();  // the last created goes first
-    }
-}
-
-void TApplication::Terminate() {
-    state_->terminated = true;
+void QuitMessageLoop() {
     QCoreApplication::exit(0);
 }
 
-void TApplication::ProcessMessages() {
+void ProcessPendingMessages() {
     QCoreApplication::processEvents();
 }
 
-std::string TApplication::Title() const {
-    return state_->title;
+std::unique_ptr<TerminationWatch> WatchTerminationRequests(std::function<void()> onRequest) {
+    return std::make_unique<SignalWatch>(std::move(onRequest));
 }
 
-void TApplication::SetTitle(const std::string& title) {
-    // Kept for captions only: as Qt's display name it would be appended to
-    // every other window title ("About ... — Kestrum").
-    state_->title = title;
-}
-
-void TApplication::SetDesktopEntry(const std::string& id) {
-    QGuiApplication::setDesktopFileName(ToQString(id));
-}
-
-int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
-    if (state_->hook) {
-        return state_->hook(text, caption, flags);
-    }
-    TForm* main = state_->mainForm;
-    QWidget* owner = main && main->Visible() ? NativeWidget(*main) : nullptr;
-    QMessageBox box(IconFor(flags), ToQString(caption.empty() ? Title() : caption), ToQString(text),
-                    QMessageBox::Ok, owner);
+int ShowMessageBox(const std::string& text, const std::string& caption, int flags, TForm* owner) {
+    QMessageBox box(IconFor(flags), ToQString(caption), ToQString(text), QMessageBox::Ok,
+                    owner ? NativeWidget(*owner) : nullptr);
     box.exec();
     return IDOK;
 }
 
-void TApplication::ShowException(const std::exception& failure) {
-    MessageBox(failure.what(), Title(), MB_ICONERROR);
-}
+}  // namespace backend
 
-void TApplication::HandleEvent(const std::function<void()>& handler) {
-    try {
-        try {
-            handler();
-        } catch (const std::exception& failure) {
-            ShowException(failure);
-        } catch (...) {
-            ShowException(std::runtime_error("不明なエラーが発生しました。"));
-        }
-    } catch (...) {
-        // The display itself failed; the event loop must still never see it.
-        std::fputs("kestrum: a failure could not be shown\n", stderr);
-    }
-}
-
-void TApplication::SetMessageBoxHook(MessageBoxHook hook) {
-    state_->hook = std::move(hook);
+void TApplication::SetDesktopEntry(const std::string& id) {
+    QGuiApplication::setDesktopFileName(ToQString(id));
 }
 
 }  // namespace kestrum

@@ -10,17 +10,6 @@ QPushButton* Widget(const TButton& button) {
     return static_cast<QPushButton*>(NativeWidget(button));
 }
 
-// "&S・合計" reads as "S・合計"; "&&" is a literal "&".
-QString WithoutAccelerator(const QString& caption) {
-    QString plain;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size()) {
-            ++i;
-        }
-        plain += caption[i];
-    }
-    return plain;
-}
 }  // namespace
 
 TButton::TButton(TWinControl* parent) : TControl(parent, new QPushButton(ParentWidget(parent))) {
@@ -36,16 +25,12 @@ std::string TButton::Caption() const {
 void TButton::SetCaption(const std::string& caption) {
     QPushButton* button = Widget(*this);
     button->setText(ToQString(caption));  // Qt reads "&" as the Alt shortcut too
-    button->setAccessibleName(WithoutAccelerator(button->text()));
+    button->setAccessibleName(ToQString(WithoutAccelerator(caption)));
 }
 
 void TButton::SetDefault(bool isDefault) {
     default_ = isDefault;
     Widget(*this)->setDefault(isDefault);
-}
-
-bool TButton::Default() const {
-    return default_;
 }
 
 void TButton::Click() {

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
-#include <stdexcept>
 #include <string>
 
 #include "platform/qt/QtSupport.h"
@@ -52,11 +51,7 @@ public:
     }
 
 private:
-    static void Check(int index, int limit) {
-        if (index < 0 || index >= limit) {
-            throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
-        }
-    }
+    static void Check(int index, int limit) { CheckListIndex(index, limit); }
     template <class Change>
     void KeepingText(Change change) {
         const QString text = box_->currentText();

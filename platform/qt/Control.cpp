@@ -1,4 +1,4 @@
-// TComponent and TControl over QWidget: ownership, geometry, names, colours.
+// TControl over QWidget: the lifetime of control and widget, geometry, names, colours.
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
-#include <algorithm>
 
 #include "platform/Forms.h"
 #include "platform/qt/QtSupport.h"
@@ -17,56 +16,24 @@ namespace {
 constexpr char kControlProperty[] = "kestrumControl";
 }
 
-// ---- TComponent
-
-TComponent::TComponent(TComponent* owner) : owner_(owner) {
-    if (owner_) {
-        owner_->owned_.emplace_back(this);
-    }
-}
-
-TComponent::~TComponent() {
-    DestroyComponents();
-    if (owner_) {
-        // Deleted directly rather than by the owner: leave the owner's list.
-        auto& list = owner_->owned_;
-        auto it =
-            std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
-        if (it != list.end()) {
-            it->release();
-            list.erase(it);
-        }
-    }
-}
-
-void TComponent::SetName(const std::string& name) {
-    name_ = name;
-}
-
-void TComponent::DestroyComponents() {
-    while (!owned_.empty()) {
-        std::unique_ptr<TComponent> last = std::move(owned_.back());
-        owned_.pop_back();
-        last.reset();
-    }
-}
-
 // ---- TControl
 
-struct TControl::Link {
+// What the Qt backend keeps for every control.
+struct TControl::Peer {
     QMetaObject::Connection destroyed;
-    bool boundToWidget = false;
+    bool boundToWidget = false;  // see BindLifetimeToWidget
+    static Peer& Of(TControl& control) { return *control.peer_; }
 };
 
 TControl::TControl(TWinControl* parent, void* native)
-    : TComponent(parent), native_(native), link_(std::make_unique<Link>()) {
+    : TComponent(parent), native_(native), peer_(std::make_unique<Peer>()) {
     auto* widget = static_cast<QWidget*>(native);
     widget->setProperty(kControlProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
-    link_->destroyed = QObject::connect(widget, &QObject::destroyed, [this] {
+    peer_->destroyed = QObject::connect(widget, &QObject::destroyed, [this] {
         // The widget went first (its foreign parent destroyed it).
         native_ = nullptr;
-        QObject::disconnect(link_->destroyed);
-        if (link_->boundToWidget) {
+        QObject::disconnect(peer_->destroyed);
+        if (peer_->boundToWidget) {
             delete this;
         }
     });
@@ -78,7 +45,7 @@ TControl::TControl(TWinControl* parent, void* native)
 TControl::~TControl() {
     // Children first, while this widget still holds theirs.
     DestroyComponents();
-    QObject::disconnect(link_->destroyed);
+    QObject::disconnect(peer_->destroyed);
     if (auto* widget = static_cast<QWidget*>(native_)) {
         native_ = nullptr;
         delete widget;
@@ -119,14 +86,6 @@ int TControl::Height() const {
     return NativeWidget(*this)->height();
 }
 
-// The window has a fixed size, so anchors and alignment never move anything.
-void TControl::SetAnchors(TAnchors anchors) {
-    anchors_ = anchors;
-}
-void TControl::SetAlign(TAlign align) {
-    align_ = align;
-}
-
 void TControl::SetTabOrder(int order) {
     tabOrder_ = order;
     ApplyTabOrder(NativeWidget(*this)->window());
@@ -142,10 +101,6 @@ void TControl::SetFontColor(TColor color) {
                          color == clWindowText ? QGuiApplication::palette().color(role) : qcolor);
     }
     widget->setPalette(palette);
-}
-
-TColor TControl::FontColor() const {
-    return fontColor_;
 }
 
 void TControl::SetFontBold(bool bold) {
@@ -169,7 +124,7 @@ QWidget* NativeWidget(const TControl& control) {
 }
 
 void BindLifetimeToWidget(TControl* control) {
-    control->link_->boundToWidget = true;
+    TControl::Peer::Of(*control).boundToWidget = true;
 }
 
 QWidget* ParentWidget(TWinControl* parent) {
@@ -188,14 +143,6 @@ QColor ToQColor(TColor color) {
     }
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                   static_cast<int>((color >> 16) & 0xFF));
-}
-
-void Fire(const TNotifyEvent& handler) {
-    if (!handler) {
-        return;
-    }
-    TNotifyEvent copy = handler;  // the handler may replace itself while it runs
-    Application->HandleEvent(copy);
 }
 
 }  // namespace kestrum

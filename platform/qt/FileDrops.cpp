@@ -53,15 +53,7 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
 
 bool DeliverFileDrop(QWidget* target, const QMimeData* data) {
     auto* form = dynamic_cast<TForm*>(TControl::FromNative(target->window()));
-    std::vector<std::string> files = LocalFiles(data);
-    if (!form || files.empty()) {
-        return false;
-    }
-    if (form->OnDropFiles) {
-        auto handler = form->OnDropFiles;
-        Application->HandleEvent([&] { handler(files); });
-    }
-    return true;
+    return DeliverDroppedFiles(form, LocalFiles(data));
 }
 
 void ForwardFileDrops(QWidget* edit) {

@@ -163,15 +163,4 @@ void TForm::Hide() {
     Fire(OnHide);
 }
 
-void TForm::Close() {
-    Hide();
-    if (Application->MainForm() == this) {
-        Application->Terminate();
-    }
-}
-
-void TForm::FireCreate() {
-    Fire(OnCreate);
-}
-
 }  // namespace kestrum

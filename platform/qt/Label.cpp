@@ -31,13 +31,6 @@ void TLabel::SetCaption(const std::string& caption) {
     }
 }
 
-void TLabel::SetAutoSize(bool autoSize) {
-    autoSize_ = autoSize;
-    if (autoSize_) {
-        FitToText();
-    }
-}
-
 void TLabel::FitToText() {
     QLabel* label = Widget(*this);
     label->ensurePolished();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/common/Shared.h"
 #include "platform/qt/QtNative.h"
 
 namespace kestrum {
@@ -16,9 +17,6 @@ QColor ToQColor(TColor color);
 
 // The widget that a child of this parent goes into (null for none).
 QWidget* ParentWidget(TWinControl* parent);
-
-// Runs an event handler through the application's exception display.
-void Fire(const TNotifyEvent& handler);
 
 // Enter in an edit of a form runs the form's default button.
 void ClickDefaultButton(QWidget* from);
@@ -32,7 +30,7 @@ void ForwardFileDrops(QWidget* edit);
 // The local files among dropped URLs, in their order, as file-system paths.
 std::vector<std::string> LocalFiles(const QMimeData* data);
 
-// Hands the local files of a drop to the form's OnDropFiles; false when none.
+// Hands the local files of a drop to the form of target's window; false when none.
 bool DeliverFileDrop(QWidget* target, const QMimeData* data);
 
 // Asks for a stand-in covering Japanese wherever this family is not installed.

@@ -60,25 +60,16 @@ void TRadioGroup::SetItems(const std::vector<std::string>& items) {
     Arrange();
 }
 
-int TRadioGroup::ItemCount() const {
-    return static_cast<int>(items_.size());
-}
-
-void TRadioGroup::SetColumns(int columns) {
-    columns_ = std::max(1, columns);
-    Arrange();
-}
-
-// Items fill the columns top to bottom, as many rows as the fullest column needs.
 void TRadioGroup::Arrange() {
     auto* layout = static_cast<QGridLayout*>(Box(*this)->layout());
     QButtonGroup* buttons = Buttons(*this);
     const int count = ItemCount();
-    const int rows = count == 0 ? 1 : (count + columns_ - 1) / columns_;
+    const int rows = RadioRows(count, columns_);
     for (int i = 0; i < count; ++i) {
         QAbstractButton* button = buttons->button(i);
+        const GridCell cell = RadioCell(i, count, columns_);
         layout->removeWidget(button);
-        layout->addWidget(button, i % rows, i / rows);
+        layout->addWidget(button, cell.row, cell.column);
     }
     for (int c = 0; c < columns_; ++c) {
         layout->setColumnStretch(c, 1);
@@ -86,10 +77,6 @@ void TRadioGroup::Arrange() {
     for (int r = 0; r < rows; ++r) {
         layout->setRowStretch(r, 1);
     }
-}
-
-int TRadioGroup::ItemIndex() const {
-    return index_;
 }
 
 void TRadioGroup::SetItemIndex(int index) {
@@ -109,14 +96,6 @@ void TRadioGroup::SetItemIndex(int index) {
         return;
     }
     buttons->button(index)->setChecked(true);  // reaches Selected through the toggle
-}
-
-void TRadioGroup::Selected(int index) {
-    if (index == index_) {
-        return;
-    }
-    index_ = index;
-    Fire(OnClick);
 }
 
 }  // namespace kestrum

@@ -1,6 +1,5 @@
-// The Tab key visits the controls of a window in the order of their TabOrder.
+// The Qt focus chain of a window, in the order of its controls' TabOrder.
 #include <QWidget>
-#include <algorithm>
 
 #include "platform/qt/QtSupport.h"
 
@@ -16,16 +15,12 @@ bool TakesTabFocus(const QWidget* widget) {
 // Controls with a tab order, by that order, then each one's own focusable
 // parts (the buttons of a radio group) in their order.
 void CollectChain(QWidget* parent, std::vector<QWidget*>& chain) {
-    std::vector<std::pair<int, QWidget*>> ordered;
+    std::vector<TControl*> children;
     for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        TControl* control = TControl::FromNative(child);
-        if (control && control->TabOrder() >= 0) {
-            ordered.emplace_back(control->TabOrder(), child);
-        }
+        children.push_back(TControl::FromNative(child));
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [order, widget] : ordered) {
+    for (TControl* control : InTabOrder(children)) {
+        QWidget* widget = NativeWidget(*control);
         if (TakesTabFocus(widget)) {
             chain.push_back(widget);
             continue;

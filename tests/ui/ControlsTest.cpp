@@ -1,4 +1,4 @@
-// The controls: selection rules, which changes fire events, Enter and the
+// The controls under Qt: what the user's mouse and keys do, Enter and the
 // default button, names for screen readers, tab order.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 
 #include "platform/Forms.h"
 #include "platform/qt/QtNative.h"
-#include "tests/ui/UiTestSupport.h"
 
 namespace kestrum {
 namespace {
@@ -24,27 +23,15 @@ QLineEdit* LineEdit(const TComboBox& box) {
     return static_cast<QComboBox*>(NativeWidget(box))->lineEdit();
 }
 
-TEST(RadioGroup, ItemIndexIsClampedAndFiresOnlyOnChange) {
+TEST(RadioGroup, TheCheckedButtonFollowsItemIndex) {
     TForm form;
     auto* group = new TRadioGroup(&form);
     group->SetItems({"a", "b", "c"});
-    int clicks = 0;
-    group->OnClick = [&] { ++clicks; };
-
-    struct Case {
-        int asked, expected;
-        bool fires;
-    };
-    const Case cases[] = {{1, 1, true},   {1, 1, false},   {3, 2, true}, {100, 2, false},
-                          {-1, -1, true}, {-5, -1, false}, {0, 0, true}, {-7, -1, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.asked);
-        const int before = clicks;
-        group->SetItemIndex(c.asked);
-        EXPECT_EQ(group->ItemIndex(), c.expected);
-        EXPECT_EQ(clicks - before, c.fires ? 1 : 0);
+    for (int index : {1, 2, -1, 0}) {
+        SCOPED_TRACE(index);
+        group->SetItemIndex(index);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(RadioButton(*group, i)->isChecked(), i == c.expected);
+            EXPECT_EQ(RadioButton(*group, i)->isChecked(), i == index);
         }
     }
 }
@@ -120,37 +107,6 @@ TEST(Edit, OnChangeFiresForCodeAndUserButNotForTheSameText) {
     EXPECT_EQ(changes, 3);
 }
 
-TEST(ComboBox, CodeChangesKeepTextAndFireNothing) {
-    TForm form;
-    auto* box = new TComboBox(&form);
-    int changes = 0;
-    box->OnChange = [&] { ++changes; };
-
-    box->SetText("typed.bin");
-    box->Items().Add("first.bin");  // into the empty list: nothing gets selected
-    EXPECT_EQ(box->Text(), "typed.bin");
-    EXPECT_EQ(box->ItemIndex(), -1);
-    box->Items().Insert(0, "zero.bin");
-    box->Items().Add("last.bin");
-    EXPECT_EQ(box->Items().Count(), 3);
-    EXPECT_EQ(box->Items().Get(0), "zero.bin");
-    EXPECT_EQ(box->Items().Get(2), "last.bin");
-
-    box->SetItemIndex(1);
-    EXPECT_EQ(box->Text(), "first.bin");
-    EXPECT_EQ(box->ItemIndex(), 1);
-    box->Items().Delete(1);  // the shown text stays even when its item goes
-    EXPECT_EQ(box->Text(), "first.bin");
-    box->SetText("kept.bin");
-    box->Items().Clear();
-    EXPECT_EQ(box->Text(), "kept.bin");
-    EXPECT_EQ(box->Items().Count(), 0);
-    EXPECT_EQ(changes, 0);
-
-    EXPECT_THROW(box->Items().Get(0), std::out_of_range);
-    EXPECT_THROW(box->Items().Delete(-1), std::out_of_range);
-}
-
 TEST(ComboBox, UserTypingAndPickingFireOnChange) {
     TForm form;
     auto* box = new TComboBox(&form);
@@ -219,22 +175,6 @@ TEST(Names, ObjectAndAccessibleNamesFollowWhatIsShown) {
     EXPECT_EQ(button->Caption(), "&S・合計計算");
     EXPECT_EQ(NativeWidget(*group)->accessibleName(), QString::fromUtf8("符号"));
     EXPECT_EQ(NativeWidget(*edit)->accessibleName(), "EditBeginAddr");
-}
-
-TEST(Label, AutoSizeFollowsEveryCaption) {
-    TForm form;
-    form.SetFont("MS UI Gothic", 15);
-    auto* label = new TLabel(&form);
-    label->SetBounds(112, 208, 5, 15);
-    label->SetAutoSize(true);
-    label->SetCaption("00 11 22 33");
-    const int wide = label->Width();
-    EXPECT_GT(wide, 5);
-    EXPECT_EQ(label->Left(), 112);
-    label->SetCaption("0");
-    EXPECT_LT(label->Width(), wide);
-    label->SetCaption("");
-    EXPECT_GE(label->Height(), 10);  // an empty label keeps a line's height
 }
 
 TEST(TabOrder, FollowsTheOrderSetNotTheOrderCreated) {

@@ -14,7 +14,7 @@
 
 #include "platform/Forms.h"
 #include "platform/qt/QtNative.h"
-#include "tests/ui/UiTestSupport.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 namespace kestrum {
 namespace {

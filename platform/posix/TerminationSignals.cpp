@@ -1,12 +1,11 @@
 // A self-pipe: the handler only writes one byte, which is async-signal-safe;
-// the event loop reads it and runs the callback.
-#include "platform/qt/TerminationSignals.h"
+// the event loop watches the other end.
+#include "platform/posix/TerminationSignals.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <QSocketNotifier>
 #include <array>
 #include <cerrno>
 
@@ -31,24 +30,14 @@ extern "C" void OnTerminationSignal(int) {
 struct TerminationSignals::State {
     int pipe[2] = {-1, -1};
     std::array<struct sigaction, kSignals.size()> previous{};
-    std::unique_ptr<QSocketNotifier> notifier;
 };
 
-TerminationSignals::TerminationSignals(std::function<void()> onSignal)
-    : state_(std::make_unique<State>()) {
+TerminationSignals::TerminationSignals() : state_(std::make_unique<State>()) {
     if (pipe2(state_->pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        state_->pipe[0] = state_->pipe[1] = -1;
         return;  // the program still runs; signals keep their default effect
     }
     writeEnd = state_->pipe[1];
-    const int readEnd = state_->pipe[0];
-    state_->notifier = std::make_unique<QSocketNotifier>(readEnd, QSocketNotifier::Read);
-    QObject::connect(state_->notifier.get(), &QSocketNotifier::activated,
-                     [readEnd, onSignal = std::move(onSignal)] {
-                         char buffer[16];
-                         while (read(readEnd, buffer, sizeof buffer) > 0) {
-                         }
-                         onSignal();
-                     });
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -66,9 +55,18 @@ TerminationSignals::~TerminationSignals() {
         sigaction(kSignals[i], &state_->previous[i], nullptr);
     }
     writeEnd = -1;
-    state_->notifier.reset();
     close(state_->pipe[0]);
     close(state_->pipe[1]);
+}
+
+int TerminationSignals::ReadEnd() const {
+    return state_->pipe[0];
+}
+
+void TerminationSignals::Drain() {
+    char buffer[16];
+    while (state_->pipe[0] >= 0 && read(state_->pipe[0], buffer, sizeof buffer) > 0) {
+    }
 }
 
 }  // namespace kestrum

@@ -1,4 +1,4 @@
-// What the offscreen tests share: a recorder in place of the message box.
+// A recorder in place of the message box, for tests of the window classes.
 #pragma once
 
 #include <gtest/gtest.h>

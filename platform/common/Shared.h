@@ -1,0 +1,44 @@
+// Toolkit-free helpers that every window backend uses, so that the rules they
+// hold are the same under each toolkit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Controls.h"
+
+namespace kestrum {
+
+class TForm;
+
+// Runs an event handler through the application's exception display.
+void Fire(const TNotifyEvent& handler);
+
+// Hands dropped local files to the form's OnDropFiles; false when there are none
+// (the drop is then not the form's).
+bool DeliverDroppedFiles(TForm* form, const std::vector<std::string>& files);
+
+// A caption as it reads without its accelerator mark: "&S・合計" reads "S・合計",
+// "&&" is a literal "&".
+std::string WithoutAccelerator(const std::string& caption);
+
+// Throws std::out_of_range with the list's message unless 0 <= index < limit.
+void CheckListIndex(int index, int limit);
+
+// The file name of the program in argv[0], without its folder.
+std::string ProgramName(const char* path);
+
+// Where a radio group puts an item: items fill the columns top to bottom, as
+// many rows as the fullest column needs.
+struct GridCell {
+    int column;
+    int row;
+};
+int RadioRows(int count, int columns);
+GridCell RadioCell(int index, int count, int columns);
+
+// The controls that take part in the tab order (TabOrder() >= 0), by that order;
+// those with the same order keep the order given.
+std::vector<TControl*> InTabOrder(const std::vector<TControl*>& controls);
+
+}  // namespace kestrum

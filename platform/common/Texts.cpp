@@ -1,0 +1,36 @@
+// Text rules shared by the backends.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/common/Shared.h"
+
+namespace kestrum {
+
+// "&" is ASCII, so working on the bytes of UTF-8 text is safe.
+std::string WithoutAccelerator(const std::string& caption) {
+    std::string plain;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) {
+            ++i;
+        }
+        plain += caption[i];
+    }
+    return plain;
+}
+
+void CheckListIndex(int index, int limit) {
+    if (index < 0 || index >= limit) {
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    }
+}
+
+std::string ProgramName(const char* path) {
+    std::string_view name = path ? path : "";
+    if (auto slash = name.rfind('/'); slash != std::string_view::npos) {
+        name.remove_prefix(slash + 1);
+    }
+    return std::string(name);
+}
+
+}  // namespace kestrum

@@ -1,0 +1,91 @@
+# Fails when a file includes a header its layer may not see:
+#   engine/            the standard library, engine/, platform/File.h and
+#                      platform/Exception.h
+#   platform/*.h       the standard library and the other contract headers
+#   platform/common/   the standard library, the contract headers, platform/common/
+#   components/*, app/ the standard library, the contract headers, and the
+#                      layers below them (no toolkit or OS header)
+#   tests/contract/    as platform/common/, plus gtest and the toolkit-free
+#                      test helpers, so the tests run against every backend
+# Run with: cmake -DROOT=<source folder> -P CheckIncludes.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(standard
+  algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv
+  chrono cinttypes climits clocale cmath codecvt compare complex concepts condition_variable
+  coroutine csetjmp csignal cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar
+  cwctype deque exception execution expected filesystem format forward_list fstream functional
+  future initializer_list iomanip ios iosfwd iostream istream iterator latch limits list locale
+  map memory memory_resource mutex new numbers numeric optional ostream queue random ranges
+  ratio regex scoped_allocator semaphore set shared_mutex source_location span sstream stack
+  stdexcept stop_token streambuf string string_view syncstream system_error thread tuple
+  type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector
+  version)
+# The compiler's own intrinsics for the engine's CPU dispatch: no OS or UI in them.
+set(intrinsics immintrin.h intrin.h cpuid.h)
+
+set(failures "")
+
+# check(<files> ANGLE <allowed names> QUOTE <allowed regexes>)
+function(check)
+  cmake_parse_arguments(ARG "" "" "FILES;ANGLE;QUOTE" ${ARGN})
+  foreach(file IN LISTS ARG_FILES)
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
+    file(RELATIVE_PATH shown "${ROOT}" "${file}")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "<([^>]+)>")
+        set(name "${CMAKE_MATCH_1}")
+        set(header "${name}")
+        if(name MATCHES "^gtest/")
+          set(name gtest)  # gtest/gtest.h, gtest/gtest-spi.h
+        endif()
+        if(NOT name IN_LIST ARG_ANGLE)
+          list(APPEND failures "${shown}: <${header}>")
+        endif()
+      elseif(line MATCHES "\"([^\"]+)\"")
+        set(name "${CMAKE_MATCH_1}")
+        set(allowed FALSE)
+        foreach(pattern IN LISTS ARG_QUOTE)
+          if(name MATCHES "${pattern}")
+            set(allowed TRUE)
+          endif()
+        endforeach()
+        if(NOT allowed)
+          list(APPEND failures "${shown}: \"${name}\"")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+set(contract "^platform/[A-Za-z]+\\.h$")
+
+file(GLOB_RECURSE files "${ROOT}/engine/*.h" "${ROOT}/engine/*.cpp")
+check(FILES ${files} ANGLE ${standard} ${intrinsics}
+      QUOTE "^engine/" "^platform/File\\.h$" "^platform/Exception\\.h$")
+
+file(GLOB files "${ROOT}/platform/*.h")
+check(FILES ${files} ANGLE ${standard} QUOTE "${contract}")
+
+file(GLOB files "${ROOT}/platform/common/*.h" "${ROOT}/platform/common/*.cpp")
+check(FILES ${files} ANGLE ${standard} QUOTE "${contract}" "^platform/common/")
+
+file(GLOB files "${ROOT}/components/*.h" "${ROOT}/components/*.cpp")
+check(FILES ${files} ANGLE ${standard} QUOTE "${contract}" "^components/[A-Za-z]+\\.h$")
+
+file(GLOB files "${ROOT}/app/*.h" "${ROOT}/app/*.cpp")
+check(FILES ${files} ANGLE ${standard}
+      QUOTE "${contract}" "^components/[A-Za-z]+\\.h$" "^engine/" "^app/")
+
+file(GLOB files "${ROOT}/tests/contract/*.cpp" "${ROOT}/tests/support/MessageBoxRecorder.h"
+     "${ROOT}/tests/support/UiTestMain.cpp")
+check(FILES ${files} ANGLE ${standard} gtest
+      QUOTE "${contract}" "^tests/support/MessageBoxRecorder\\.h$"
+            "^tests/support/ToolkitSetup\\.h$")
+
+if(failures)
+  list(JOIN failures "\n  " shown)
+  message(FATAL_ERROR "Includes that cross the layering:\n  ${shown}")
+endif()
+message(STATUS "Every layer includes only what it may.")
