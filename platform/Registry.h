@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Exception.h"
 
@@ -56,5 +57,22 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// What the store has to tell the program's user, since the operations above
+// report such trouble with false or an exception at most, or not at all (a
+// save that fails when the key is closed). A store that works gathers none.
+struct TStoreNotice {
+    enum class EKind {
+        SetAside,    // a damaged store was moved aside; Detail names the file it went to
+        CannotSave,  // changes will not be kept; Detail says why
+    };
+    EKind Kind = EKind::CannotSave;
+    std::string Detail;
+};
+
+// The notices gathered by every access object of the process since the last
+// call, oldest first, at most one of each kind (the first); they are then
+// forgotten.
+std::vector<TStoreNotice> TakeStoreNotices();
 
 }  // namespace kestrum

@@ -1,7 +1,7 @@
 // Files in the store's place that are not a plain, writable store of its own:
 // each is read as far as it can be, never harmed, and its user is told why
-// the settings will not be kept. Also a planted temporary file and a lock
-// that another program does not let go of.
+// the settings will not be kept (on stderr and in a notice for the window). Also a planted
+// temporary file and a lock that another program does not let go of.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -94,35 +95,41 @@ TEST_F(HostileStoreTest, FilesInTheStoresPlace) {
             b(dir);
         };
     };
+    using Kind = TStoreNotice::EKind;
     struct Case {
         const char* what;
         Make make;
         const char* readBack;  // after the run's write
-        const char* told;      // on standard error; "" for nothing
+        const char* told;      // on standard error and in a CannotSave notice
+        std::optional<Kind> notice;
     };
     const Case cases[] = {
-        {"link to a store", both(file("real.reg", kStore, 0644), link("real.reg")), "new", ""},
-        {"dangling link", link("gone.reg"), "(no key)", "a link to gone.reg, which does not exist"},
+        {"link to a store", both(file("real.reg", kStore, 0644), link("real.reg")), "new", "",
+         std::nullopt},
+        {"dangling link", link("gone.reg"), "(no key)", "a link to gone.reg, which does not exist",
+         Kind::CannotSave},
         {"link to a foreign file", both(file("bashrc", "export A=1\n", 0644), link("bashrc")),
-         "(no key)", "is not a settings file; it was left as it is"},
+         "(no key)", "is not a settings file; it was left as it is", Kind::CannotSave},
         {"FIFO", [](const std::string& dir) { mkfifo((dir + "/registry.reg").c_str(), 0600); },
-         "(no key)", "not a regular file"},
+         "(no key)", "not a regular file", Kind::CannotSave},
         {"folder",
          [](const std::string& dir) { std::filesystem::create_directory(dir + "/registry.reg"); },
-         "(no key)", "Is a directory"},
-        {"write-protected file", file("registry.reg", kStore, 0444), "old", "is write-protected"},
+         "(no key)", "Is a directory", Kind::CannotSave},
+        {"write-protected file", file("registry.reg", kStore, 0444), "old", "is write-protected",
+         Kind::CannotSave},
         {"write-protected folder",
          [](const std::string& dir) {
              WriteText(dir + "/registry.reg", kStore);
              chmod(dir.c_str(), 0555);
          },
-         "old", "the folder is write-protected"},
+         "old", "the folder is write-protected", Kind::CannotSave},
         {"oversized", file("registry.reg", kStore + std::string(5 << 20, '\n'), 0644), "(no key)",
-         "too large for a settings file"},
+         "too large for a settings file", Kind::CannotSave},
         {"damaged and write-protected", file("registry.reg", kDamaged, 0444), "(no key)",
-         "is damaged (line 4: bad value) and write-protected"},
-        {"damaged", file("registry.reg", kDamaged, 0644), "new", "it was moved to"},
+         "is damaged (line 4: bad value) and write-protected", Kind::CannotSave},
+        {"damaged", file("registry.reg", kDamaged, 0644), "new", "it was moved to", Kind::SetAside},
     };
+    std::string setAsideTo;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,6 +149,18 @@ TEST_F(HostileStoreTest, FilesInTheStoresPlace) {
         } else {
             EXPECT_NE(err.find(c.told), std::string::npos) << err;
         }
+        const std::vector<TStoreNotice> notices = TakeStoreNotices();
+        if (!c.notice) {
+            EXPECT_TRUE(notices.empty());
+        } else {
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0].Kind, *c.notice);
+            if (*c.notice == Kind::CannotSave) {
+                EXPECT_NE(notices[0].Detail.find(c.told), std::string::npos) << notices[0].Detail;
+            } else {
+                setAsideTo = notices[0].Detail;
+            }
+        }
         if (c.readBack != std::string("new")) {
             EXPECT_EQ(Snapshot(dir), before) << "nothing made, changed or moved";
         }
@@ -154,6 +173,7 @@ TEST_F(HostileStoreTest, FilesInTheStoresPlace) {
     ASSERT_EQ(damaged.size(), 3u);
     EXPECT_EQ(damaged[1].rfind("registry.reg.corrupt-", 0), 0u);
     EXPECT_EQ(ReadText(dir_ + "/10/" + damaged[1]), kDamaged);
+    EXPECT_EQ(setAsideTo, dir_ + "/10/" + damaged[1]);
 }
 
 // A save finds a temporary file already there: a stale one from a save that

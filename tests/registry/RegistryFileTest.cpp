@@ -172,6 +172,10 @@ TEST_F(RegistryFileTest, FailureFoundAtCloseIsReportedAndTheOldFileStays) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("not saved"), std::string::npos) << err;
     EXPECT_EQ(ReadText(store_), kFixture);
+    const std::vector<TStoreNotice> notices = TakeStoreNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].Kind, TStoreNotice::EKind::CannotSave);
+    EXPECT_NE(notices[0].Detail.find(store_), std::string::npos) << notices[0].Detail;
 }
 
 // Runs body in a child process; returns its exit status (0 when it returned true).

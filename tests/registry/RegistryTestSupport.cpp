@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Registry.h"
+
 namespace kestrum::test {
 
 std::string ReadText(const std::string& path) {
@@ -31,6 +33,7 @@ std::vector<std::string> ListFolder(const std::string& dir) {
 
 void StoreTest::SetUp() {
     UseStore(dir_ + "/registry.reg");
+    TakeStoreNotices();  // what earlier tests left untaken
 }
 
 void StoreTest::TearDown() {

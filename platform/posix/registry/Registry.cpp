@@ -5,8 +5,11 @@
 // process or two, neither block each other nor lose each other's writes.
 #include "platform/Registry.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "RegFile.h"
@@ -53,6 +56,17 @@ void Report(const std::string& line) {
     std::fprintf(stderr, "kestrum: %s\n", line.c_str());
 }
 
+std::mutex noticesMutex;
+std::vector<TStoreNotice> notices;
+
+void Notify(TStoreNotice::EKind kind, const std::string& detail) {
+    const std::lock_guard<std::mutex> hold(noticesMutex);
+    if (std::none_of(notices.begin(), notices.end(),
+                     [kind](const TStoreNotice& n) { return n.Kind == kind; })) {
+        notices.push_back(TStoreNotice{kind, detail});
+    }
+}
+
 }  // namespace
 
 bool TRegistry::Impl::Load() {
@@ -97,6 +111,7 @@ bool TRegistry::Impl::Load() {
     }
     if (!blocked.empty()) {
         Report(blocked + "; settings will not be saved");
+        Notify(TStoreNotice::EKind::CannotSave, blocked);
     }
     readable = true;
     return true;
@@ -144,6 +159,7 @@ bool TRegistry::Impl::ReadLocked(regfile::Document& doc, std::string& error) {
     }
     Report("the settings file " + storePath + " could not be read (" + parsed.error +
            "); it was moved to " + aside + " and the settings start empty");
+    Notify(TStoreNotice::EKind::SetAside, aside);
     return true;
 }
 
@@ -153,12 +169,14 @@ void TRegistry::Impl::RequireWritable() {
     }
     std::string error;
     if (storePath.empty()) {
+        Notify(TStoreNotice::EKind::CannotSave, "no home folder is known");
         throw ERegistryException("Cannot write the settings: no home folder is known.");
     }
     if (!lock.Open(storePath, error)) {
         if (!toldUnwritable) {
             toldUnwritable = true;
             Report("settings will not be saved: " + error);
+            Notify(TStoreNotice::EKind::CannotSave, error);
         }
         throw ERegistryException("Cannot write the settings file " + storePath + ": " + error +
                                  ".");
@@ -224,9 +242,11 @@ void TRegistry::Impl::Commit() {
         lock.Unlock();
     }
     if (!ok) {
-        // Close and the destructor cannot throw; stderr is the one place left
-        // where the lost changes can be told.
-        Report("settings not saved: " + (blocked.empty() ? error : blocked));
+        // Close and the destructor cannot throw; the lost changes are told
+        // on stderr and to the program.
+        const std::string& why = blocked.empty() ? error : blocked;
+        Report("settings not saved: " + why);
+        Notify(TStoreNotice::EKind::CannotSave, why);
     }
 }
 
@@ -328,6 +348,11 @@ bool TRegistry::DeleteKey(const std::string& key) {
 
 std::string TRegistry::CurrentPath() const {
     return impl_->openKey ? regtree::JoinPath(*impl_->openKey) : std::string();
+}
+
+std::vector<TStoreNotice> TakeStoreNotices() {
+    const std::lock_guard<std::mutex> hold(noticesMutex);
+    return std::exchange(notices, {});
 }
 
 }  // namespace kestrum
