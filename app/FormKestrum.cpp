@@ -65,10 +65,12 @@ void TFormKestrum::FormShow() {
     LoadSettings();
     ValidateInput();
     RefreshPreview();
+    TellStoreNotices();
 }
 
 void TFormKestrum::FormHide() {
     SaveSettings();
+    TellStoreNotices();
 }
 
 void TFormKestrum::HCBoxTgtFileChange() {
@@ -95,7 +97,7 @@ void TFormKestrum::ButtonBrowseClick() {
         return;
     }
     HCBoxTgtFile->SetText(OpenDialog->FileName());
-    HCBoxTgtFile->AddHistory();
+    AddToHistory();
     RefreshPreview();
 }
 
@@ -106,7 +108,7 @@ void TFormKestrum::FormDropFiles(const std::vector<std::string>& fileNames) {
         return;
     }
     HCBoxTgtFile->SetText(fileNames.front());
-    HCBoxTgtFile->AddHistory();
+    AddToHistory();
     RefreshPreview();
 }
 
@@ -128,7 +130,7 @@ void TFormKestrum::ButtonGoClick() {
         }
         LabelSumDec->SetCaption(FormatDecimal(total));
         LabelSumHex->SetCaption(FormatHex(total));
-        HCBoxTgtFile->AddHistory();
+        AddToHistory();
     } catch (const ESumError& failure) {
         ShowMessageBox(failure.Message(), AppName, MB_ICONWARNING);
     }

@@ -77,11 +77,20 @@ private:
 
     void LoadSettings();  // Settings.cpp; both swallow every failure
     void SaveSettings();
+    // Settings.cpp: shows what the settings store has to tell in a warning
+    // box, each kind once in the window's life. With toldElsewhere, a failure
+    // to save is being told by the exception that is on its way.
+    void TellStoreNotices(bool toldElsewhere = false);
+    // HCBoxTgtFile->AddHistory(), then what the store has to tell.
+    void AddToHistory();
 
     // An empty caption stands for the application title.
     int ShowMessageBox(const std::string& text, const std::string& caption, int flags);
 
     TParam Param;
+    // The store's notices already shown, by kind.
+    bool ToldSetAside = false;
+    bool ToldCannotSave = false;
 };
 
 // The program's one window, as Application->CreateForm sets it.

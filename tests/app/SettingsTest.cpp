@@ -1,4 +1,8 @@
 // The six inputs stored when the window hides and restored when it shows.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <variant>
 
 #include "WindowFixture.h"
@@ -151,6 +155,72 @@ TEST_F(SettingsTest, StoredUnitBelowMinusOneIsRefusedAtTheRange) {
     form->RGroupUnit->SetItemIndex(1);  // choosing a unit makes the range valid
     EXPECT_EQ(form->LabelBeginAddr->FontColor(), clWindowText);
     EXPECT_EQ(form->LabelBeginData->Caption(), "01 02 ");
+}
+
+// What goes wrong with the store is told once in the run, in a warning box
+// captioned with the program's name, also when a sum and the close meet the
+// same trouble again.
+TEST_F(SettingsTest, StoreTroubleIsToldOnceInABox) {
+    const std::string header = "Windows Registry Editor Version 5.00\n\n";
+    const std::string full = header + "[HKEY_CURRENT_USER\\Software\\ORVELT\\Kestrum]\n" +
+                             "\"TgtFName\"=\"\"\n\"Endian\"=dword:00000000\n" +
+                             "\"Unit\"=dword:00000000\n\"Sign\"=dword:00000000\n" +
+                             "\"BeginAddr\"=\"0\"\n\"EndAddr\"=\"0\"\n\n";
+    const std::string setAside =
+        "設定ファイルが壊れていたため、次のファイルに移しました。設定は初期値に戻ります。\n\n";
+    const std::string cannotSave = "設定を保存できません。\n\n";
+    struct Case {
+        const char* what;
+        std::string stored;
+        mode_t mode;
+        bool blockSaveAfterShow;  // a folder where the save puts its temporary file
+        bool toldAtShow;
+        std::string text;  // {store} and {aside} stand for the file names
+    };
+    const Case cases[] = {
+        {"working store", full, 0644, false, false, ""},
+        {"damaged store", header + "junk\n", 0644, false, true, setAside + "{aside}"},
+        {"write-protected store", full, 0444, false, true,
+         cannotSave + "{store} is write-protected"},
+        {"save fails later", full, 0644, true, false, cannotSave + "{store}.tmp: Is a directory"},
+    };
+    const std::string data = WriteFile("data.bin", {1, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.clear();
+        std::filesystem::remove_all(storeFile_ + ".tmp");
+        std::ofstream(storeFile_, std::ios::trunc) << c.stored;
+        chmod(storeFile_.c_str(), c.mode);
+
+        auto form = OpenWindow();
+        EXPECT_EQ(boxes_.size(), c.toldAtShow ? 1u : 0u);
+        if (c.blockSaveAfterShow) {
+            std::filesystem::create_directory(storeFile_ + ".tmp");
+        }
+        SetInputs(*form, data, 0, 0, "0", "1");
+        form->ButtonGoClick();
+        form->Hide();
+
+        std::string text = c.text;
+        if (auto at = text.find("{store}"); at != std::string::npos) {
+            text.replace(at, 7, storeFile_);
+        }
+        if (auto at = text.find("{aside}"); at != std::string::npos) {
+            for (const auto& entry : std::filesystem::directory_iterator(dir_.Root())) {
+                if (entry.path().string().rfind(storeFile_ + ".corrupt-", 0) == 0) {
+                    text.replace(at, 7, entry.path().string());
+                    std::filesystem::remove(entry.path());
+                    break;
+                }
+            }
+        }
+        if (text.empty()) {
+            EXPECT_TRUE(boxes_.empty());
+        } else {
+            EXPECT_EQ(boxes_, (std::vector<TShownBox>{{text, "Kestrum", 0x30}}));
+        }
+        chmod(storeFile_.c_str(), 0644);
+    }
 }
 
 }  // namespace

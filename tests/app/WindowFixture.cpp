@@ -2,9 +2,9 @@
 
 #include <stdlib.h>
 
-
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/Registry.h"
 
 namespace kestrum::test {
 
@@ -12,6 +12,7 @@ void WindowTest::SetUp() {
     storeFile_ = dir_.Path("store.reg");
     // Each test gets its own store, also when ctest runs them side by side.
     setenv("KESTRUM_REGISTRY", storeFile_.c_str(), 1);
+    TakeStoreNotices();  // left by earlier tests, which had another store
 
     Application->SetMessageBoxHook(
         [this](const std::string& text, const std::string& caption, int flags) {

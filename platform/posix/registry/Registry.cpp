@@ -52,8 +52,16 @@ struct TRegistry::Impl {
 
 namespace {
 
+// Every access object reads the file afresh and finds the same trouble
+// again; one line says it.
 void Report(const std::string& line) {
-    std::fprintf(stderr, "kestrum: %s\n", line.c_str());
+    static std::mutex mutex;
+    static std::string last;
+    const std::lock_guard<std::mutex> hold(mutex);
+    if (line != last) {
+        std::fprintf(stderr, "kestrum: %s\n", line.c_str());
+        last = line;
+    }
 }
 
 std::mutex noticesMutex;
