@@ -1,6 +1,21 @@
 // What a window backend (platform/qt/, platform/win32/) provides to the code
 // that all backends share (this folder). The shared code holds the rules of the
 // contract; these functions are the toolkit's part of them.
+//
+// Besides these, a window backend builds the library kestrum_ui from its own
+// sources and the objects of kestrum_ui_common, and defines:
+//   - TControl::Peer, the constructor and destructor of TControl, FromNative,
+//     SetName, SetBounds, Left/Top/Width/Height, SetTabOrder, SetFontColor,
+//     SetFontBold, Enabled/SetEnabled;
+//   - the constructors and the toolkit-bound members of TLabel (Caption,
+//     SetCaption, SetSelectable, FitToText), TEdit, TButton (Caption,
+//     SetCaption, SetDefault, Click), TBevel, TRadioGroup (Caption, SetCaption,
+//     SetItems, SetItemIndex, Arrange: place item i at RadioCell), TComboBox
+//     with its TStrings, and TForm (all but Close and FireCreate);
+//   - TApplication::SetDesktopEntry;
+//   - tests/support/<backend>/ToolkitSetup.cpp for the tests of every backend.
+// Shared.h holds the toolkit-free helpers the backend calls (Fire for every
+// event, DeliverDroppedFiles, InTabOrder, WithoutAccelerator, CheckListIndex).
 #pragma once
 
 #include <functional>

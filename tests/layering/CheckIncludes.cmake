@@ -5,8 +5,9 @@
 #   platform/common/   the standard library, the contract headers, platform/common/
 #   components/*, app/ the standard library, the contract headers, and the
 #                      layers below them (no toolkit or OS header)
-#   tests/contract/    as platform/common/, plus gtest and the toolkit-free
-#                      test helpers, so the tests run against every backend
+#   tests/contract/    the contract headers, the standard library, gtest and the
+#                      toolkit-free test helpers, so they run against every backend
+#   tests/common/      as tests/contract/, plus platform/common/Shared.h
 # Run with: cmake -DROOT=<source folder> -P CheckIncludes.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -83,6 +84,10 @@ file(GLOB files "${ROOT}/tests/contract/*.cpp" "${ROOT}/tests/support/MessageBox
 check(FILES ${files} ANGLE ${standard} gtest
       QUOTE "${contract}" "^tests/support/MessageBoxRecorder\\.h$"
             "^tests/support/ToolkitSetup\\.h$")
+
+file(GLOB files "${ROOT}/tests/common/*.cpp")
+check(FILES ${files} ANGLE ${standard} gtest
+      QUOTE "${contract}" "^platform/common/Shared\\.h$")
 
 if(failures)
   list(JOIN failures "\n  " shown)

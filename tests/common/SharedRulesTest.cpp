@@ -1,0 +1,95 @@
+// The toolkit-free rules that every window backend takes from platform/common/:
+// where a radio group puts its items, captions without their accelerator, the
+// tab order and the list index check.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Forms.h"
+#include "platform/common/Shared.h"
+
+namespace kestrum {
+namespace {
+
+TEST(RadioCell, ItemsFillTheColumnsTopToBottom) {
+    struct Case {
+        int items, columns, rows;
+        std::vector<std::pair<int, int>> cells;  // column and row of each item
+    };
+    const Case cases[] = {
+        {0, 2, 1, {}},
+        {1, 3, 1, {{0, 0}}},
+        {2, 2, 1, {{0, 0}, {1, 0}}},
+        {3, 2, 2, {{0, 0}, {0, 1}, {1, 0}}},
+        {5, 2, 3, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}},
+        {4, 3, 2, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},  // the last column stays empty
+        {3, 0, 3, {{0, 0}, {0, 1}, {0, 2}}},          // no columns reads as one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.items) + " in " + std::to_string(c.columns));
+        EXPECT_EQ(RadioRows(c.items, c.columns), c.rows);
+        for (int i = 0; i < c.items; ++i) {
+            const GridCell cell = RadioCell(i, c.items, c.columns);
+            EXPECT_EQ(std::make_pair(cell.column, cell.row), c.cells[i]) << i;
+        }
+    }
+}
+
+TEST(WithoutAccelerator, DropsTheMarkAndKeepsADoubledOne) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"&S・合計計算", "S・合計計算"},
+        {"参照(&B)...", "参照(B)..."},
+        {"a&&b", "a&b"},
+        {"end&", "end&"},
+        {"&&&x", "&x"},
+        {"", ""},
+    };
+    for (const auto& [caption, plain] : cases) {
+        EXPECT_EQ(WithoutAccelerator(caption), plain) << caption;
+    }
+}
+
+TEST(InTabOrder, OrdersByTabOrderAndLeavesOutTheRest) {
+    TForm form;
+    auto* a = new TEdit(&form);
+    auto* b = new TButton(&form);
+    auto* c = new TLabel(&form);  // never given a tab order
+    auto* d = new TEdit(&form);
+    a->SetTabOrder(2);
+    b->SetTabOrder(0);
+    d->SetTabOrder(2);  // the same order: the order given wins
+    EXPECT_EQ(InTabOrder({a, b, c, nullptr, d}), (std::vector<TControl*>{b, a, d}));
+    EXPECT_EQ(InTabOrder({d, a}), (std::vector<TControl*>{d, a}));
+}
+
+TEST(CheckListIndex, AcceptsOnlyIndexesInsideTheList) {
+    EXPECT_NO_THROW(CheckListIndex(0, 1));
+    EXPECT_NO_THROW(CheckListIndex(2, 3));
+    for (int index : {-1, 3, 100}) {
+        EXPECT_THROW(CheckListIndex(index, 3), std::out_of_range) << index;
+    }
+    try {
+        CheckListIndex(7, 0);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::out_of_range& failure) {
+        EXPECT_STREQ(failure.what(), "List index out of bounds (7)");
+    }
+}
+
+TEST(ProgramName, IsTheLastPartOfThePath) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"/usr/bin/kestrum", "kestrum"},
+        {"kestrum", "kestrum"},
+        {"./build/kestrum", "kestrum"},
+        {"", ""},
+        {nullptr, ""},
+    };
+    for (const auto& [path, name] : cases) {
+        EXPECT_EQ(ProgramName(path), name) << (path ? path : "(null)");
+    }
+}
+
+}  // namespace
+}  // namespace kestrum
