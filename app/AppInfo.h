@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "KestrumVersion.h"
+
 namespace kestrum {
 
 inline const std::string AppName = "Kestrum";
-inline const std::string AppVersion = "Ver 1.31 RR";
+inline const std::string AppVersion = "Ver " KESTRUM_VERSION " RR";
 inline const std::string AppNotice = "Copyright (C) 2026 the Kestrum developers. MIT License.";
 // The installed desktop entry (data/org.kestrum.Kestrum.desktop) without ".desktop".
 inline const std::string DesktopEntryId = "org.kestrum.Kestrum";

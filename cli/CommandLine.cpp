@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "KestrumVersion.h"
+
 namespace kestrum {
 
 namespace {
@@ -65,10 +67,15 @@ const char* UsageDetails() {
            "  --print FORM\n"
            "             print only the value of one form, for scripts\n"
            "  --         ends the options (for a START such as -1)\n"
+           "  --version  prints the version (also -V)\n"
            "Checksum forms, in zero-padded upper-case hexadecimal:\n"
            "  sum8 sum16 sum32  the total modulo 2^8, 2^16, 2^32\n"
            "  neg8 neg16 neg32  two's complement: the total plus it is 0 modulo 2^n\n"
            "  not8 not16 not32  one's complement: the sum plus it is all ones\n";
+}
+
+const char* VersionLine() {
+    return "kestrum-sum " KESTRUM_VERSION "\n";
 }
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -83,6 +90,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             optionsEnded = true;
         } else if (arg == "--help") {
             result.Action = TCommandLine::EAction::Help;
+            return result;
+        } else if (arg == "--version" || arg == "-V") {
+            result.Action = TCommandLine::EAction::Version;
             return result;
         } else if (arg == "--little") {
             result.Inputs.EndianIndex = 1;

@@ -11,7 +11,7 @@
 namespace kestrum {
 
 struct TCommandLine {
-    enum class EAction { Sum, Help, UsageError };
+    enum class EAction { Sum, Help, Version, UsageError };
     EAction Action = EAction::UsageError;
     TInputs Inputs;
     std::string Problem;                 // what was wrong, for a usage error
@@ -21,11 +21,15 @@ struct TCommandLine {
 
 // Parses the arguments after the program name:
 //   [--unit 1|2|4] [--little] [--signed] [--checksum | --print FORM] FILE START END
+//   --help | --version | -V
 // Options may come before or between the operands; "--" ends them.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The one-line synopsis, and the lines that --help adds after it.
 const char* UsageLine();
 const char* UsageDetails();
+
+// What --version prints: the program's name and version on one line.
+const char* VersionLine();
 
 }  // namespace kestrum

@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
             std::fputs(kestrum::UsageLine(), stdout);
             std::fputs(kestrum::UsageDetails(), stdout);
             return std::fflush(stdout) == 0 ? 0 : Fail("kestrum-sum: cannot write the usage");
+        case kestrum::TCommandLine::EAction::Version:
+            std::fputs(kestrum::VersionLine(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : Fail("kestrum-sum: cannot write the version");
         case kestrum::TCommandLine::EAction::UsageError:
             std::fprintf(stderr, "kestrum-sum: %s\n%s", command.Problem.c_str(),
                          kestrum::UsageLine());

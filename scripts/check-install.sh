@@ -40,14 +40,16 @@ app_id=org.kestrum.Kestrum
 desktop=$prefix/$datadir/applications/$app_id.desktop
 icon=$prefix/$datadir/icons/hicolor/scalable/apps/$app_id.svg
 metainfo=$prefix/$datadir/metainfo/$app_id.metainfo.xml
-manpage=$prefix/$mandir/man1/kestrum-sum.1
+# Compressed, as the build installs them outside Windows.
+manpages=("$prefix/$mandir/man1/kestrum-sum.1.gz")
 
 programs=(kestrum-sum)
-files=("$manpage")
+files=()
 gui=$(cache_value KESTRUM_GUI)
 if [ "$gui" = ON ]; then
   programs+=(kestrum)
   files+=("$desktop" "$icon" "$metainfo")
+  manpages+=("$prefix/$mandir/man1/kestrum.1.gz")
 fi
 
 echo "-- programs"
@@ -74,7 +76,7 @@ if [ -x "$sum" ]; then
 fi
 
 echo "-- data files"
-for f in "${files[@]}"; do
+for f in "${files[@]}" "${manpages[@]}"; do
   [ -s "$f" ] || fail "${f#"$prefix"/} is not installed"
 done
 
@@ -97,16 +99,17 @@ if [ "$gui" = ON ] && [ -f "$desktop" ]; then
   appstreamcli validate-tree --no-net --strict --explain "$prefix" || fail "appstreamcli validate-tree"
 fi
 
-if [ -f "$manpage" ]; then
-  echo "-- man --warnings"
+echo "-- man --warnings"
+for manpage in "${manpages[@]}"; do
+  [ -f "$manpage" ] || continue
   # The same rendering as Debian's lintian uses; the texts in Japanese need UTF-8.
   if ! warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
     man --warnings -E UTF-8 -l "$manpage" 2>&1 >/dev/null); then
-    fail "man could not render kestrum-sum.1: $warnings"
+    fail "man could not render $(basename "$manpage"): $warnings"
   elif [ -n "$warnings" ]; then
-    fail "kestrum-sum.1 renders with warnings: $warnings"
+    fail "$(basename "$manpage") renders with warnings: $warnings"
   fi
-fi
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) of the installed tree failed." >&2

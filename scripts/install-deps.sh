@@ -14,8 +14,9 @@ run_pkgs=(g++ cmake make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
           fonts-ipafont-gothic xvfb xauth)
 # qt6-tools-dev: the Qt Designer plugin of the history combo box and its test.
 # libclang-rt-dev: libFuzzer, for the clang that the distribution calls default.
+# dpkg-dev, lintian: building the Debian package and checking it.
 test_pkgs=(libgtest-dev clang libclang-rt-dev qt6-tools-dev
-           desktop-file-utils appstream man-db)
+           desktop-file-utils appstream man-db dpkg-dev lintian)
 screenshot_pkgs=(xdotool imagemagick)
 # The Windows build and Wine to run its tests; where they cannot be installed,
 # the tests say so and run without them (but CI=true needs them).

@@ -2,7 +2,8 @@
 # Sets up, builds and runs every test: the suite, the Windows build's tests
 # under Wine, the suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers for a bounded
-# time, and the checks of the installed tree.
+# time, the checks of the installed tree, and the release packages built and
+# checked as their users install them.
 #   KESTRUM_FUZZ_SECONDS  time for each fuzzer (default 30)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,4 +54,8 @@ if [ -x scripts/check-install.sh ]; then
   echo "== installed tree"
   scripts/check-install.sh build/test
 fi
+
+echo "== packages"
+scripts/package.sh
+scripts/check-packages.sh build/package/packages
 echo "All tests passed."

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "KestrumVersion.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -186,12 +187,28 @@ TEST_F(KestrumSumTest, FullStandardOutputFailsWithExitCodeOne) {
     } cases[] = {
         {{file_, "0", "3"}, "kestrum-sum: cannot write the result\n"},
         {{"--help"}, "kestrum-sum: cannot write the usage\n"},
+        {{"--version"}, "kestrum-sum: cannot write the version\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
         const TRun run = Run(c.args, "/dev/full");
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST_F(KestrumSumTest, VersionPrintsOneLineAndSumsNothing) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--version"},
+        {"-V"},
+        {file_, "0", "3", "-V"},
+        {"--unit", "2", "--version", file_, "0", "2"},  // even beside a bad range
+    };
+    for (const auto& args : cases) {
+        const TRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, "kestrum-sum " KESTRUM_VERSION "\n");
+        EXPECT_EQ(run.err, "");
     }
 }
 
