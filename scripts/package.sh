@@ -9,10 +9,9 @@ build=build/package
 # Debian's hardening flags (stack protector, fortified calls, read-only
 # relocations), as every program in the distribution is built with.
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTRUM_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+cmake --preset package -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build --preset package -j "$(nproc)"
 rm -rf "$build/packages"
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/packages/*.deb
