@@ -4,7 +4,8 @@
 #   platform/*.h       the standard library and the other contract headers
 #   platform/common/   the standard library, the contract headers, platform/common/
 #   components/*, app/ the standard library, the contract headers, and the
-#                      layers below them (no toolkit or OS header)
+#                      layers below them (no toolkit or OS header); app/ also
+#                      the generated KestrumVersion.h
 #   tests/contract/    the contract headers, the standard library, gtest and the
 #                      toolkit-free test helpers, so they run against every backend
 #   tests/common/      as tests/contract/, plus platform/common/Shared.h
@@ -76,8 +77,9 @@ file(GLOB files "${ROOT}/components/*.h" "${ROOT}/components/*.cpp")
 check(FILES ${files} ANGLE ${standard} QUOTE "${contract}" "^components/[A-Za-z]+\\.h$")
 
 file(GLOB files "${ROOT}/app/*.h" "${ROOT}/app/*.cpp")
+# KestrumVersion.h: the version, written by CMake into the build tree.
 check(FILES ${files} ANGLE ${standard}
-      QUOTE "${contract}" "^components/[A-Za-z]+\\.h$" "^engine/" "^app/")
+      QUOTE "${contract}" "^components/[A-Za-z]+\\.h$" "^engine/" "^app/" "^KestrumVersion\\.h$")
 
 file(GLOB files "${ROOT}/tests/contract/*.cpp" "${ROOT}/tests/support/MessageBoxRecorder.h"
      "${ROOT}/tests/support/UiTestMain.cpp")
