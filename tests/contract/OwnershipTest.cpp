@@ -13,43 +13,29 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class LoggedLabel : public TLabel {
+// A component of the given class that writes its name to the log when destroyed.
+template <class Base>
+class Logged : public Base {
 public:
-    LoggedLabel(TWinControl* parent, Log& log, std::string name)
-        : TLabel(parent), log_(log), name_(std::move(name)) {}
-    ~LoggedLabel() override { log_.push_back(name_); }
+    template <class Parent>
+    Logged(Parent* parent, Log& log, std::string name)
+        : Base(parent), log_(log), name_(std::move(name)) {}
+    ~Logged() override { log_.push_back(name_); }
 
 private:
     Log& log_;
     std::string name_;
 };
-
-class LoggedDialog : public TOpenDialog {
-public:
-    LoggedDialog(TComponent* owner, Log& log, std::string name)
-        : TOpenDialog(owner), log_(log), name_(std::move(name)) {}
-    ~LoggedDialog() override { log_.push_back(name_); }
-
-private:
-    Log& log_;
-    std::string name_;
-};
-
-class LoggedRadioGroup : public TRadioGroup {
-public:
-    LoggedRadioGroup(TWinControl* parent, Log& log) : TRadioGroup(parent), log_(log) {}
-    ~LoggedRadioGroup() override { log_.push_back("group"); }
-
-private:
-    Log& log_;
-};
+using LoggedLabel = Logged<TLabel>;
+using LoggedDialog = Logged<TOpenDialog>;
+using LoggedRadioGroup = Logged<TRadioGroup>;
 
 TEST(Ownership, TheOwnerDestroysItsComponentsLastCreatedFirst) {
     Log log;
     {
         TForm form;
         new LoggedLabel(&form, log, "first");
-        auto* group = new LoggedRadioGroup(&form, log);
+        auto* group = new LoggedRadioGroup(&form, log, "group");
         new LoggedLabel(group, log, "inside");
         new LoggedDialog(&form, log, "dialog");
         EXPECT_EQ(group->Owner(), &form);
@@ -63,7 +49,7 @@ TEST(Ownership, AComponentDeletedDirectlyLeavesItsOwner) {
     {
         TForm form;
         new LoggedLabel(&form, log, "kept");
-        auto* group = new LoggedRadioGroup(&form, log);
+        auto* group = new LoggedRadioGroup(&form, log, "group");
         new LoggedLabel(group, log, "inside");
         auto* dialog = new LoggedDialog(&form, log, "dialog");
         auto* edit = new TEdit(&form);
@@ -78,7 +64,7 @@ TEST(Ownership, AComponentDeletedDirectlyLeavesItsOwner) {
 
 TEST(Ownership, AControlWithoutParentIsTheCallersToDelete) {
     Log log;
-    auto* label = new LoggedLabel(nullptr, log, "alone");
+    auto* label = new LoggedLabel(static_cast<TWinControl*>(nullptr), log, "alone");
     EXPECT_EQ(label->Owner(), nullptr);
     label->SetCaption("text");
     delete label;
