@@ -93,7 +93,7 @@ public:
     std::string Title() const;
     void SetTitle(const std::string& title);
     // The id of the installed desktop entry, so the desktop can match the
-    // window to its menu entry and icon.
+    // window to its menu entry and icon; nothing where the system has none.
     void SetDesktopEntry(const std::string& id);
 
     // A modal message box owned by the application; returns the button pressed.

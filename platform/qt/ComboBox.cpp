@@ -34,16 +34,16 @@ public:
 
     int Count() const override { return box_->count(); }
     std::string Get(int index) const override {
-        Check(index, Count());
+        CheckListIndex(index, Count());
         return FromQString(box_->itemText(index));
     }
     void Add(const std::string& s) override { Insert(Count(), s); }
     void Insert(int index, const std::string& s) override {
-        Check(index, Count() + 1);
+        CheckListIndex(index, Count() + 1);
         KeepingText([&] { box_->insertItem(index, ToQString(s)); });
     }
     void Delete(int index) override {
-        Check(index, Count());
+        CheckListIndex(index, Count());
         KeepingText([&] { box_->removeItem(index); });
     }
     void Clear() override {
@@ -51,7 +51,6 @@ public:
     }
 
 private:
-    static void Check(int index, int limit) { CheckListIndex(index, limit); }
     template <class Change>
     void KeepingText(Change change) {
         const QString text = box_->currentText();
