@@ -31,7 +31,9 @@ std::string FormatHex(std::int64_t total) {
         return HexDigits(static_cast<std::uint64_t>(total));
     }
     // The magnitude in unsigned arithmetic, so that INT64_MIN has one too.
-    return "-" + HexDigits(0u - static_cast<std::uint64_t>(total));
+    std::string text = "-";
+    text += HexDigits(0u - static_cast<std::uint64_t>(total));
+    return text;
 }
 
 std::string FormatUnitHex(std::int64_t value, std::int32_t unitSize) {
