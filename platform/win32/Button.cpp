@@ -1,0 +1,38 @@
+// TButton over a push button; the dialog keys of the message loop find the
+// default button through the form's DM_GETDEFID.
+#include "platform/win32/Win32Support.h"
+
+namespace kestrum {
+
+using namespace win32;
+
+TButton::TButton(TWinControl* parent)
+    : TControl(parent, CreateChild(ParentHwnd(parent), L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP)) {
+    Native(*this).onCommand = [this](UINT code) {
+        if (code == BN_CLICKED) {
+            Fire(OnClick);
+        }
+    };
+}
+
+std::string TButton::Caption() const {
+    return WindowText(Hwnd(*this));
+}
+
+// The button control itself underlines the letter after "&" and answers Alt with it.
+void TButton::SetCaption(const std::string& caption) {
+    SetWindowTextUtf8(Hwnd(*this), caption);
+}
+
+void TButton::SetDefault(bool isDefault) {
+    default_ = isDefault;
+    SendMessageW(Hwnd(*this), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void TButton::Click() {
+    if (IsWindowEnabled(Hwnd(*this))) {
+        Fire(OnClick);
+    }
+}
+
+}  // namespace kestrum

@@ -1,0 +1,107 @@
+// TControl over a window handle: ownership, geometry at 96
+// dpi, colours and the bold font.
+#include "platform/win32/Win32Support.h"
+
+#include <vector>
+
+namespace kestrum {
+
+using namespace win32;
+
+// ---- TControl
+
+// The record of a control lives with its window (see Win32Support.h).
+struct TControl::Peer {};
+
+TControl::TControl(TWinControl* parent, void* native) : TComponent(parent), native_(native) {
+    auto hwnd = static_cast<HWND>(native);
+    auto* record = new NativeControl;
+    record->control = this;
+    Attach(hwnd, record);
+    ApplyFormFont(hwnd);
+}
+
+TControl::~TControl() {
+    // Children first, while this window still holds theirs.
+    DestroyComponents();
+    if (auto hwnd = static_cast<HWND>(native_)) {
+        native_ = nullptr;
+        // Notifications sent while the window goes must not reach this control.
+        Detach(hwnd);
+        DestroyWindow(hwnd);
+    }
+}
+
+TControl* TControl::FromNative(const void* native) {
+    NativeControl* record = Native(static_cast<HWND>(const_cast<void*>(native)));
+    return record ? record->control : nullptr;
+}
+
+void TControl::SetName(const std::string& name) {
+    TComponent::SetName(name);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    NativeControl& record = Native(*this);
+    record.left = left;
+    record.top = top;
+    record.width = width;
+    record.height = height;
+    Relayout(Hwnd(*this));
+}
+int TControl::Left() const {
+    return Native(*this).left;
+}
+int TControl::Top() const {
+    return Native(*this).top;
+}
+int TControl::Width() const {
+    return Native(*this).width;
+}
+int TControl::Height() const {
+    return Native(*this).height;
+}
+
+// The dialog keys visit the windows that take Tab in their z-order: the
+// controls with a tab order go first, by that order.
+void TControl::SetTabOrder(int order) {
+    tabOrder_ = order;
+    std::vector<TControl*> siblings;
+    HWND parent = GetParent(Hwnd(*this));
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        siblings.push_back(FromNative(child));
+    }
+    HWND after = HWND_TOP;
+    for (TControl* control : InTabOrder(siblings)) {
+        SetWindowPos(Hwnd(*control), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = Hwnd(*control);
+    }
+}
+
+void TControl::SetFontColor(TColor color) {
+    fontColor_ = color;
+    InvalidateRect(Hwnd(*this), nullptr, TRUE);
+}
+
+void TControl::SetFontBold(bool bold) {
+    Native(*this).bold = bold;
+    ApplyFormFont(Hwnd(*this));
+    Relayout(Hwnd(*this));  // a label that fits its text grows with the weight
+}
+
+bool TControl::Enabled() const {
+    return IsWindowEnabled(Hwnd(*this)) != FALSE;
+}
+
+void TControl::SetEnabled(bool enabled) {
+    HWND hwnd = Hwnd(*this);
+    EnableWindow(hwnd, enabled);
+    // The parts of a control (the buttons of a radio group) follow it.
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (Native(child) && !Native(child)->control) {
+            EnableWindow(child, enabled);
+        }
+    }
+}
+
+}  // namespace kestrum

@@ -1,0 +1,342 @@
+// TForm over a top-level window: its class and window procedure, DPI changes,
+// the end of the session, dropped files and the wait cursor.
+#include "platform/win32/Win32Support.h"
+
+#include <shellapi.h>
+
+#include <exception>
+#include <vector>
+
+namespace kestrum {
+
+using namespace win32;
+
+struct TForm::State : FormWindow {};
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"KestrumForm";
+constexpr wchar_t kFormProperty[] = L"Kestrum.Form";
+constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;  // Tab walks into radio groups
+
+FormWindow* FormRecord(HWND hwnd) {
+    return hwnd ? static_cast<FormWindow*>(GetPropW(hwnd, kFormProperty)) : nullptr;
+}
+
+// The enabled, visible default button among the form's controls.
+HWND DefaultButton(HWND form) {
+    HWND found = nullptr;
+    EnumChildWindows(
+        form,
+        [](HWND child, LPARAM out) -> BOOL {
+            auto* button = dynamic_cast<TButton*>(TControl::FromNative(child));
+            if (button && button->Default() && IsWindowEnabled(child) && IsWindowVisible(child)) {
+                *reinterpret_cast<HWND*>(out) = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::vector<std::string> DroppedFiles(HDROP drop) {
+    std::vector<std::string> files;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(length + 1, L'\0');
+        DragQueryFileW(drop, i, name.data(), length + 1);
+        name.resize(length);
+        files.push_back(Narrow(name));
+    }
+    return files;
+}
+
+void ApplyOuterBounds(FormWindow& form, UINT flags) {
+    const SIZE outer =
+        OuterSize(form.clientWidth, form.clientHeight, form.style, kFormExStyle, form.dpi);
+    SetWindowPos(form.hwnd, nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
+}
+
+bool HandleFormMessage(FormWindow& form, UINT message, WPARAM wParam, LPARAM lParam,
+                       LRESULT& result) {
+    if (HandleChildMessage(form.hwnd, message, wParam, lParam, result)) {
+        return true;
+    }
+    result = 0;
+    switch (message) {
+        case WM_CLOSE:  // the close box, Alt+F4, the system menu
+            form.form->Close();
+            return true;
+        case WM_QUERYENDSESSION:
+            result = TRUE;
+            return true;
+        case WM_ENDSESSION:
+            // The process ends once this returns: the form is hidden now, so
+            // its OnHide stores what must survive.
+            if (wParam) {
+                form.form->Hide();
+                RequestTermination();
+            }
+            return true;
+        case WM_DPICHANGED: {
+            form.dpi = HIWORD(wParam);
+            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(form.hwnd, nullptr, suggested->left, suggested->top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            LayOutForm(form);
+            return true;
+        }
+        case DM_GETDEFID:
+            if (HWND button = DefaultButton(form.hwnd)) {
+                result = MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
+            }
+            return true;
+        case WM_ERASEBKGND: {
+            RECT client;
+            GetClientRect(form.hwnd, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, BackgroundBrush(form));
+            result = TRUE;
+            return true;
+        }
+        case WM_SETCURSOR:
+            if (!form.waitCursor) {
+                return false;
+            }
+            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+            result = TRUE;
+            return true;
+        case WM_ACTIVATE:
+            // A plain window forgets its focused control when it is left.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                form.lastFocus = GetFocus();
+            } else if (form.lastFocus && IsChild(form.hwnd, form.lastFocus)) {
+                SetFocus(form.lastFocus);
+            }
+            return true;
+        case WM_DROPFILES: {
+            auto drop = reinterpret_cast<HDROP>(wParam);
+            std::vector<std::string> files = DroppedFiles(drop);
+            DragFinish(drop);
+            DeliverDroppedFiles(form.form, files);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// Nothing thrown by a handler leaves the window procedure: the system would
+// end the program or unwind through its own frames.
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        if (FormWindow* form = FormRecord(hwnd)) {
+            LRESULT result = 0;
+            if (HandleFormMessage(*form, message, wParam, lParam, result)) {
+                return result;
+            }
+        }
+    } catch (const std::exception& failure) {
+        Application->ShowException(failure);
+        return 0;
+    } catch (...) {
+        Application->ShowException(std::runtime_error("不明なエラーが発生しました。"));
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND CreateFormWindow() {
+    return CreateWindowExW(kFormExStyle, FormWindowClass(), L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace win32 {
+
+const wchar_t* FormWindowClass() {
+    static const ATOM atom = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = FormProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+        wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), 0));
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kFormClass;
+        return RegisterClassExW(&wc);
+    }();
+    return atom ? kFormClass : nullptr;
+}
+
+FormWindow* FormOf(HWND hwnd) {
+    return hwnd ? FormRecord(GetAncestor(hwnd, GA_ROOT)) : nullptr;
+}
+
+void LayOutForm(FormWindow& form) {
+    FormFonts old{form.font, form.boldFont};
+    FormFonts fresh = MakeFormFonts(form);
+    form.font = fresh.normal;
+    form.boldFont = fresh.bold;
+    // Fonts first: a label that fits its text measures it in the new font.
+    EnumChildWindows(
+        form.hwnd,
+        [](HWND child, LPARAM) -> BOOL {
+            ApplyFormFont(child);
+            return TRUE;
+        },
+        0);
+    EnumChildWindows(
+        form.hwnd,
+        [](HWND child, LPARAM) -> BOOL {
+            Relayout(child);
+            return TRUE;
+        },
+        0);
+    ReleaseFonts(old);
+    if (form.clientWidth > 0 && form.clientHeight > 0) {
+        ApplyOuterBounds(form, 0);
+    }
+    InvalidateRect(form.hwnd, nullptr, TRUE);
+}
+
+}  // namespace win32
+
+TForm::TForm() : TWinControl(nullptr, CreateFormWindow()), state_(std::make_unique<State>()) {
+    state_->form = this;
+    state_->hwnd = Hwnd(*this);
+    state_->dpi = WindowDpi(state_->hwnd);
+    SetPropW(state_->hwnd, kFormProperty, static_cast<FormWindow*>(state_.get()));
+    LayOutForm(*state_);
+    DragAcceptFiles(state_->hwnd, TRUE);
+}
+
+TForm::~TForm() {
+    SetCursor(TCursor::crDefault);
+    // The controls go while the form's fonts and record are still there.
+    DestroyComponents();
+    RemovePropW(state_->hwnd, kFormProperty);
+    FormFonts fonts{state_->font, state_->boldFont};
+    ReleaseFonts(fonts);
+    if (state_->brush) {
+        DeleteObject(state_->brush);
+    }
+}
+
+std::string TForm::Caption() const {
+    return WindowText(state_->hwnd);
+}
+
+void TForm::SetCaption(const std::string& caption) {
+    SetWindowTextUtf8(state_->hwnd, caption);
+}
+
+void TForm::SetPosition(int left, int top) {
+    state_->left = left;
+    state_->top = top;
+    SetWindowPos(state_->hwnd, nullptr, Scale(left, state_->dpi), Scale(top, state_->dpi), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetClientSize(int width, int height) {
+    state_->clientWidth = width;
+    state_->clientHeight = height;
+    ApplyOuterBounds(*state_, 0);
+}
+
+int TForm::ClientWidth() const {
+    RECT client;
+    GetClientRect(state_->hwnd, &client);
+    return Unscale(client.right - client.left, state_->dpi);
+}
+
+int TForm::ClientHeight() const {
+    RECT client;
+    GetClientRect(state_->hwnd, &client);
+    return Unscale(client.bottom - client.top, state_->dpi);
+}
+
+void TForm::SetFixedSingleBorder() {
+    state_->style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    const LONG_PTR visible = GetWindowLongPtrW(state_->hwnd, GWL_STYLE) & WS_VISIBLE;
+    SetWindowLongPtrW(state_->hwnd, GWL_STYLE, static_cast<LONG_PTR>(state_->style) | visible);
+    if (state_->clientWidth > 0) {
+        ApplyOuterBounds(*state_, SWP_FRAMECHANGED);
+    } else {
+        SetWindowPos(state_->hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+}
+
+void TForm::SetColor(TColor color) {
+    state_->color = color;
+    if (state_->brush) {
+        DeleteObject(state_->brush);
+        state_->brush = nullptr;
+    }
+    if (!(color & 0x80000000u)) {
+        state_->brush = CreateSolidBrush(ToColorRef(color));
+    }
+    InvalidateRect(state_->hwnd, nullptr, TRUE);
+}
+
+void TForm::SetFont(const std::string& family, int heightPixels) {
+    state_->fontFamily = Widen(family);
+    state_->fontHeight = heightPixels;
+    LayOutForm(*state_);
+}
+
+void TForm::SetCursor(TCursor cursor) {
+    const bool wait = cursor == TCursor::crHourGlass;
+    if (wait == state_->waitCursor) {
+        return;
+    }
+    state_->waitCursor = wait;
+    // The work that follows blocks the loop, so the pointer changes now
+    // rather than at the next mouse move.
+    POINT at;
+    GetCursorPos(&at);
+    HWND under = WindowFromPoint(at);
+    if (under && FormOf(under) == state_.get()) {
+        if (wait) {
+            ::SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        } else {
+            SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        }
+    }
+}
+
+bool TForm::Visible() const {
+    return state_->visible;
+}
+
+void TForm::Show() {
+    if (state_->visible) {
+        return;
+    }
+    state_->visible = true;
+    ShowWindow(state_->hwnd, SW_SHOW);
+    if (HWND first = GetNextDlgTabItem(state_->hwnd, nullptr, FALSE)) {
+        SetFocus(first);
+    }
+    Fire(OnShow);
+}
+
+void TForm::Hide() {
+    if (!state_->visible) {
+        return;
+    }
+    state_->visible = false;
+    ShowWindow(state_->hwnd, SW_HIDE);
+    Fire(OnHide);
+}
+
+}  // namespace kestrum

@@ -1,0 +1,209 @@
+// The record kept with each window, child creation, DPI scaling and the
+// notifications that controls send to the window holding them.
+#include "platform/win32/Win32Support.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace kestrum::win32 {
+
+namespace {
+
+constexpr wchar_t kRecordProperty[] = L"Kestrum.Control";
+constexpr wchar_t kParkingClass[] = L"KestrumParking";
+
+// Controls made before they have a parent wait on this hidden window.
+HWND ParkingWindow() {
+    static HWND parking = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kParkingClass;
+        RegisterClassExW(&wc);
+        return CreateWindowExW(0, kParkingClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+    }();
+    return parking;
+}
+
+// Looked up at run time: older systems lack them, and the program must start there.
+template <class F>
+F UserFunction(const char* name) {
+    return reinterpret_cast<F>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+}  // namespace
+
+// ---- text
+
+std::string WindowText(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<size_t>(std::max(copied, 0)));
+    return Narrow(text);
+}
+
+void SetWindowTextUtf8(HWND hwnd, const std::string& text) {
+    SetWindowTextW(hwnd, Widen(text).c_str());
+}
+
+// ---- DPI
+
+UINT WindowDpi(HWND hwnd) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = UserFunction<GetDpiForWindowFn>("GetDpiForWindow");
+    if (getDpiForWindow && hwnd) {
+        if (UINT dpi = getDpiForWindow(hwnd)) {
+            return dpi;
+        }
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
+}
+
+SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi) {
+    using AdjustFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi = UserFunction<AdjustFn>("AdjustWindowRectExForDpi");
+    RECT rect{0, 0, Scale(clientWidth, dpi), Scale(clientHeight, dpi)};
+    if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, dpi)) {
+        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    }
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// ---- records
+
+NativeControl* Native(HWND hwnd) {
+    return hwnd ? static_cast<NativeControl*>(GetPropW(hwnd, kRecordProperty)) : nullptr;
+}
+
+NativeControl& Native(const TControl& control) {
+    return *Native(Hwnd(control));
+}
+
+HWND Hwnd(const TControl& control) {
+    return static_cast<HWND>(control.NativeHandle());
+}
+
+void Attach(HWND hwnd, NativeControl* native) {
+    SetPropW(hwnd, kRecordProperty, native);
+}
+
+void Detach(HWND hwnd) {
+    delete Native(hwnd);
+    RemovePropW(hwnd, kRecordProperty);
+}
+
+HWND CreateChild(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle) {
+    static int nextId = 1000;  // clear of IDOK and IDCANCEL, which the dialog keys send
+    return CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                           parent ? parent : ParkingWindow(),
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++)),
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+HWND ParentHwnd(TWinControl* parent) {
+    return parent ? Hwnd(*parent) : nullptr;
+}
+
+void PlaceAtDesignBounds(HWND hwnd, const NativeControl& native, UINT dpi) {
+    SetWindowPos(hwnd, nullptr, Scale(native.left, dpi), Scale(native.top, dpi),
+                 Scale(native.width, dpi), Scale(native.height, dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ApplyFormFont(HWND hwnd) {
+    FormWindow* form = FormOf(hwnd);
+    NativeControl* native = Native(hwnd);
+    HFONT font = nullptr;
+    if (form) {
+        font = native && native->bold && form->boldFont ? form->boldFont : form->font;
+    }
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+void Relayout(HWND hwnd) {
+    NativeControl* native = Native(hwnd);
+    if (!native) {
+        return;
+    }
+    FormWindow* form = FormOf(hwnd);
+    const UINT dpi = form ? form->dpi : WindowDpi(hwnd);
+    if (native->place) {
+        native->place(dpi);
+    } else {
+        PlaceAtDesignBounds(hwnd, *native, dpi);
+    }
+}
+
+// ---- notifications
+
+COLORREF ToColorRef(TColor color) {
+    if (color & 0x80000000u) {
+        return GetSysColor(static_cast<int>(color & 0xFF));
+    }
+    return static_cast<COLORREF>(color & 0xFFFFFF);
+}
+
+HBRUSH BackgroundBrush(const FormWindow& form) {
+    if (form.color & 0x80000000u) {
+        return GetSysColorBrush(static_cast<int>(form.color & 0xFF));
+    }
+    return form.brush;
+}
+
+bool HandleChildMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+        case WM_COMMAND: {
+            auto child = reinterpret_cast<HWND>(lParam);
+            NativeControl* native = Native(child);
+            if (!native || !native->onCommand) {
+                return false;
+            }
+            auto onCommand = native->onCommand;  // the handler may replace the record's
+            onCommand(HIWORD(wParam));
+            result = 0;
+            return true;
+        }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            NativeControl* native = Native(item->hwndItem);
+            if (!native || !native->onDraw) {
+                return false;
+            }
+            native->onDraw(*item);
+            result = TRUE;
+            return true;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN: {
+            // Labels, read-only edits, group boxes and radio buttons: the
+            // control's text colour on the form's background.
+            FormWindow* form = FormOf(hwnd);
+            if (!form) {
+                return false;
+            }
+            auto dc = reinterpret_cast<HDC>(wParam);
+            auto child = reinterpret_cast<HWND>(lParam);
+            NativeControl* native = Native(child);
+            if (native && !native->control) {
+                native = Native(GetParent(child));  // a radio button: its group's colour
+            }
+            const TControl* control = native ? native->control : nullptr;
+            SetTextColor(dc, ToColorRef(control ? control->FontColor() : clWindowText));
+            SetBkColor(dc, ToColorRef(form->color));
+            result = reinterpret_cast<LRESULT>(BackgroundBrush(*form));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace kestrum::win32

@@ -1,0 +1,124 @@
+// What the Win32 implementations of the controls share: the record kept with
+// every window the layer makes, the form's fonts and colours, DPI scaling and
+// text conversion. For the backend and its tests only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/common/Shared.h"
+#include "platform/win32/WideText.h"
+
+// After the contract headers, whose names (MB_OK, IDOK, MessageBox) the
+// system header defines as macros.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#undef MessageBox
+
+namespace kestrum::win32 {
+
+// ---- text
+
+std::string WindowText(HWND hwnd);
+void SetWindowTextUtf8(HWND hwnd, const std::string& text);
+
+// ---- DPI: every size of the program is at 96 dpi and scaled here only
+
+constexpr UINT kDesignDpi = 96;
+inline int Scale(int value, UINT dpi) {
+    return MulDiv(value, static_cast<int>(dpi), static_cast<int>(kDesignDpi));
+}
+inline int Unscale(int value, UINT dpi) {
+    return MulDiv(value, static_cast<int>(kDesignDpi), static_cast<int>(dpi));
+}
+UINT WindowDpi(HWND hwnd);
+// The outer size of a window with this client size, style and dpi.
+SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi);
+
+// ---- the record behind every window of the layer
+
+struct NativeControl {
+    TControl* control = nullptr;                   // null for parts of a control (a radio button)
+    int left = 0, top = 0, width = 0, height = 0;  // at 96 dpi
+    bool bold = false;
+    // A WM_COMMAND notification that this window sent to its parent.
+    std::function<void(UINT code)> onCommand;
+    // Puts the window where its design bounds say at this dpi; empty: the
+    // plain scaled rectangle.
+    std::function<void(UINT dpi)> place;
+    // Paints an owner-drawn window.
+    std::function<void(const DRAWITEMSTRUCT& item)> onDraw;
+};
+
+NativeControl* Native(HWND hwnd);
+NativeControl& Native(const TControl& control);
+HWND Hwnd(const TControl& control);
+// Keeps the record with the window until Detach.
+void Attach(HWND hwnd, NativeControl* native);
+void Detach(HWND hwnd);
+
+// A child window of the layer, with a control id of its own. A null parent
+// puts it on a hidden window until it is given a place.
+HWND CreateChild(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle = 0);
+HWND ParentHwnd(TWinControl* parent);
+
+// Moves the window to its design bounds at its form's dpi.
+void PlaceAtDesignBounds(HWND hwnd, const NativeControl& native, UINT dpi);
+// Font of the window's form (bold or not) at the form's dpi, and the move.
+void ApplyFormFont(HWND hwnd);
+void Relayout(HWND hwnd);
+
+// ---- the form
+
+struct FormWindow {
+    TForm* form = nullptr;
+    HWND hwnd = nullptr;
+    UINT dpi = kDesignDpi;
+    std::wstring fontFamily;  // empty: the system's message font
+    int fontHeight = 0;       // character height at 96 dpi
+    HFONT font = nullptr;     // owned by the form
+    HFONT boldFont = nullptr;
+    TColor color = clBtnFace;
+    HBRUSH brush = nullptr;  // for a colour that is no system colour
+    bool visible = false;
+    bool waitCursor = false;
+    int left = CW_USEDEFAULT, top = CW_USEDEFAULT;  // outer corner at 96 dpi
+    int clientWidth = 0, clientHeight = 0;
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    HWND lastFocus = nullptr;
+};
+
+struct FormFonts {
+    HFONT normal = nullptr;
+    HFONT bold = nullptr;
+};
+// The fonts for the form's family, height and dpi (Fonts.cpp).
+FormFonts MakeFormFonts(const FormWindow& form);
+void ReleaseFonts(FormFonts& fonts);
+
+// The form that a window of the layer belongs to, or null.
+FormWindow* FormOf(HWND hwnd);
+const wchar_t* FormWindowClass();
+// Makes the fonts for the form's family, height and dpi, gives them to every
+// control and puts every control at its design bounds.
+void LayOutForm(FormWindow& form);
+COLORREF ToColorRef(TColor color);
+HBRUSH BackgroundBrush(const FormWindow& form);
+
+// What a window that holds controls does with their notifications (the form,
+// and a radio group for its buttons). True when handled.
+bool HandleChildMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+// Log-off and shut-down: asks Application->Run to end (Application.cpp).
+void RequestTermination();
+
+// Runs the message loop's keyboard handling (Tab, accelerators, Enter) for
+// the form the message is for; true when the message was used up.
+bool PreTranslate(MSG& msg);
+
+}  // namespace kestrum::win32
