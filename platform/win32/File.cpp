@@ -36,6 +36,17 @@ bool FileExists(const std::string& fileName) {
     return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+std::int64_t FileSize(const std::string& fileName) {
+    WIN32_FILE_ATTRIBUTE_DATA entry;
+    if (fileName.empty() ||
+        !::GetFileAttributesExW(win32::Widen(fileName).c_str(), GetFileExInfoStandard, &entry) ||
+        (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+        return -1;
+    }
+    return static_cast<std::int64_t>((std::uint64_t{entry.nFileSizeHigh} << 32) |
+                                     entry.nFileSizeLow);
+}
+
 THandle FileOpenRead(const std::string& fileName) {
     if (fileName.empty()) {
         return kInvalidHandle;

@@ -74,14 +74,18 @@ TEST(Win32FileTest, WildcardNamesPassWhenTheirFirstMatchIsAFile) {
     struct Case {
         const char* name;
         bool exists;
+        std::int64_t size;  // a wildcard names no single file to measure
     };
     const Case cases[] = {
-        {"data.bin", true}, {"DATA.BIN", true}, {"*.bin", true},  {"dat?.bin", true},  {"d*", true},
-        {"folder", false},  {"fold*", false},   {"*.txt", false}, {"folder\\", false}, {"", false},
+        {"data.bin", true, 4},  {"DATA.BIN", true, 4}, {"*.bin", true, -1},
+        {"dat?.bin", true, -1}, {"d*", true, -1},      {"folder", false, -1},
+        {"fold*", false, -1},   {"*.txt", false, -1},  {"folder\\", false, -1},
+        {"", false, -1},
     };
     for (const Case& c : cases) {
         const std::string name = c.name[0] ? dir.Path(c.name) : std::string();
         EXPECT_EQ(FileExists(name), c.exists) << c.name;
+        EXPECT_EQ(FileSize(name), c.size) << c.name;
     }
 
     TParam param;
