@@ -12,10 +12,11 @@ set -euo pipefail
 # standard dialogs and menus the program's language.
 run_pkgs=(g++ cmake make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
           fonts-ipafont-gothic xvfb xauth)
-# qt6-tools-dev: the Qt Designer plugin of the history combo box and its test.
+# qt6-tools-dev, libqt6opengl6-dev: the Qt Designer plugin of the history combo
+# box and its test (Designer's CMake package needs the OpenGL widgets one).
 # libclang-rt-dev: libFuzzer, for the clang that the distribution calls default.
 # dpkg-dev, lintian: building the Debian package and checking it.
-test_pkgs=(libgtest-dev clang libclang-rt-dev qt6-tools-dev
+test_pkgs=(libgtest-dev clang libclang-rt-dev qt6-tools-dev libqt6opengl6-dev
            desktop-file-utils appstream man-db dpkg-dev lintian)
 screenshot_pkgs=(xdotool imagemagick)
 # The Windows build and Wine to run its tests; where they cannot be installed,
