@@ -127,6 +127,7 @@ void TFormKestrum::ButtonGoClick() {
         {
             TWaitCursor wait(*this);
             total = SumRange(Param, file->Handle());
+            file->RequireUnchanged();
         }
         LabelSumDec->SetCaption(FormatDecimal(total));
         LabelSumHex->SetCaption(FormatHex(total));

@@ -21,6 +21,7 @@ inline constexpr const char* kBadRange =
 inline constexpr const char* kCannotOpen = "指定されたファイルを開けませんでした。";
 inline constexpr const char* kBadBegin = "開始アドレスが不正です。";
 inline constexpr const char* kBadEnd = "終了アドレスが不正です。";
+inline constexpr const char* kChangedDuringSum = "合計計算中にファイルが変更されました。";
 }  // namespace msg
 
 }  // namespace kestrum

@@ -13,6 +13,13 @@ TOpenFile::TOpenFile(const std::string& fileName) : handle_(FileOpenRead(fileNam
     if (handle_ < 0) {
         throw ESumError(msg::kCannotOpen);
     }
+    opened_ = FileStamp(handle_);
+}
+
+void TOpenFile::RequireUnchanged() const {
+    if (!(FileStamp(handle_) == opened_)) {
+        throw ESumError(msg::kChangedDuringSum);
+    }
 }
 
 TOpenFile::~TOpenFile() {
@@ -52,7 +59,9 @@ std::int64_t SumRange(const TParam& param, THandle file) {
 
 std::int64_t SumFile(const TParam& param) {
     const TOpenFile file(param.TargetFileName);
-    return SumRange(param, file.Handle());
+    const std::int64_t total = SumRange(param, file.Handle());
+    file.RequireUnchanged();
+    return total;
 }
 
 }  // namespace kestrum

@@ -23,8 +23,14 @@ public:
     TOpenFile& operator=(const TOpenFile&) = delete;
     THandle Handle() const { return handle_; }
 
+    // Throws ESumError(kChangedDuringSum) when the file is not as it was when
+    // it was opened (written, truncated or extended by another program since):
+    // a total read across such a change is neither the old one nor the new.
+    void RequireUnchanged() const;
+
 private:
     THandle handle_;
+    TFileStamp opened_;
 };
 
 // Seeks to BeginAddress and adds every unit through EndAddress into a signed
@@ -33,7 +39,8 @@ private:
 // when it shrinks while it is read). The result equals a ReadUnit loop's.
 std::int64_t SumRange(const TParam& param, THandle file);
 
-// Opens, sums and closes in one call (for the command line and tests).
+// Opens, sums, checks that the file did not change meanwhile and closes, in
+// one call (for the command line and tests).
 std::int64_t SumFile(const TParam& param);
 
 // The total as a signed decimal text: "-5", "510".

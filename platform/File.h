@@ -43,4 +43,22 @@ std::size_t FileRead(THandle handle, void* buffer, std::size_t count);
 // Closes a handle; an invalid handle is ignored.
 void FileClose(THandle handle);
 
+// What tells whether an open file's bytes may have changed: which file it is,
+// its size, and when its data and its entry last changed, in nanoseconds
+// since 1970. Reading the file changes none of them.
+struct TFileStamp {
+    std::uint64_t Device = 0;
+    std::uint64_t Identity = 0;  // the file's number on its device
+    std::int64_t Size = -1;
+    std::int64_t ModifiedNs = 0;
+    std::int64_t ChangedNs = 0;
+
+    bool operator==(const TFileStamp&) const = default;
+};
+
+// The stamp of an open file, or TFileStamp{} when it cannot be queried. On
+// Windows, whose open keeps every other program from writing, the change
+// time is the last write time.
+TFileStamp FileStamp(THandle handle);
+
 }  // namespace kestrum

@@ -104,4 +104,16 @@ void FileClose(THandle handle) {
     }
 }
 
+TFileStamp FileStamp(THandle handle) {
+    struct stat info {};
+    if (!IsValidFd(handle) || ::fstat(ToFd(handle), &info) != 0) {
+        return {};
+    }
+    const auto ns = [](const timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size), ns(info.st_mtim), ns(info.st_ctim)};
+}
+
 }  // namespace kestrum

@@ -116,4 +116,21 @@ void FileClose(THandle handle) {
     }
 }
 
+TFileStamp FileStamp(THandle handle) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!IsValid(handle) || !::GetFileInformationByHandle(ToHandle(handle), &info)) {
+        return {};
+    }
+    const auto join = [](DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; };
+    // 100-nanosecond steps since 1601, taken to nanoseconds since 1970 (in
+    // that order, so that the product fits).
+    constexpr std::int64_t kStepsFrom1601To1970 = 116444736000000000;
+    const auto written = static_cast<std::int64_t>(
+        join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+    const std::int64_t writtenNs = (written - kStepsFrom1601To1970) * 100;
+    return {info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow),
+            static_cast<std::int64_t>(join(info.nFileSizeHigh, info.nFileSizeLow)), writtenNs,
+            writtenNs};
+}
+
 }  // namespace kestrum

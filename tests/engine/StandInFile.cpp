@@ -1,0 +1,109 @@
+#include "StandInFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace kestrum {
+namespace {
+
+struct TOpen {
+    std::string Name;
+    std::int64_t Position = 0;
+    bool Closed = false;
+};
+
+std::vector<TOpen> opened;
+std::function<void(standin::TFile&)> pendingChange;
+
+TOpen* Find(THandle handle) {
+    if (handle < 0 || static_cast<std::size_t>(handle) >= opened.size() ||
+        opened[static_cast<std::size_t>(handle)].Closed) {
+        return nullptr;
+    }
+    return &opened[static_cast<std::size_t>(handle)];
+}
+
+}  // namespace
+
+namespace standin {
+
+std::map<std::string, TFile>& Files() {
+    static std::map<std::string, TFile> files;
+    return files;
+}
+
+void AfterNextRead(std::function<void(TFile&)> change) {
+    pendingChange = std::move(change);
+}
+
+}  // namespace standin
+
+bool FileExists(const std::string& fileName) {
+    return standin::Files().count(fileName) != 0;
+}
+
+std::int64_t FileSize(const std::string& fileName) {
+    auto it = standin::Files().find(fileName);
+    return it == standin::Files().end() ? -1 : static_cast<std::int64_t>(it->second.Bytes.size());
+}
+
+THandle FileOpenRead(const std::string& fileName) {
+    if (!FileExists(fileName)) {
+        return kInvalidHandle;
+    }
+    opened.push_back(TOpen{fileName});
+    return static_cast<THandle>(opened.size() - 1);
+}
+
+bool FileSeek(THandle handle, std::int64_t offset) {
+    TOpen* file = Find(handle);
+    if (!file || offset < 0) {
+        return false;
+    }
+    file->Position = offset;
+    return true;
+}
+
+std::int64_t FilePosition(THandle handle) {
+    TOpen* file = Find(handle);
+    return file ? file->Position : -1;
+}
+
+std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
+    TOpen* file = Find(handle);
+    if (!file) {
+        return 0;
+    }
+    standin::TFile& data = standin::Files()[file->Name];
+    const auto size = static_cast<std::int64_t>(data.Bytes.size());
+    const auto got =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(size - file->Position, 0, count));
+    if (got > 0) {
+        std::memcpy(buffer, data.Bytes.data() + file->Position, got);
+    }
+    file->Position += static_cast<std::int64_t>(got);
+    if (auto change = std::exchange(pendingChange, nullptr)) {
+        change(data);
+    }
+    return got;
+}
+
+void FileClose(THandle handle) {
+    if (TOpen* file = Find(handle)) {
+        file->Closed = true;
+    }
+}
+
+TFileStamp FileStamp(THandle handle) {
+    TOpen* file = Find(handle);
+    if (!file) {
+        return {};
+    }
+    const standin::TFile& data = standin::Files()[file->Name];
+    TFileStamp stamp = data.Stamp;
+    stamp.Size = static_cast<std::int64_t>(data.Bytes.size());
+    return stamp;
+}
+
+}  // namespace kestrum
