@@ -198,4 +198,10 @@ std::string TRegistry::CurrentPath() const {
     return JoinPath(impl_->path);
 }
 
+// The registry is never set aside, and a write that fails says so at once
+// through its exception: nothing is gathered for later.
+std::vector<TStoreNotice> TakeStoreNotices() {
+    return {};
+}
+
 }  // namespace kestrum
