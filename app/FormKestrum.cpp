@@ -131,6 +131,7 @@ void TFormKestrum::ButtonGoClick() {
         }
         LabelSumDec->SetCaption(FormatDecimal(total));
         LabelSumHex->SetCaption(FormatHex(total));
+        ShowChecksums(total);
         AddToHistory();
     } catch (const ESumError& failure) {
         ShowMessageBox(failure.Message(), AppName, MB_ICONWARNING);

@@ -2,7 +2,9 @@
 // Sum, Browse and About commands, the live preview and the stored inputs.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,18 @@ public:
     TButton* ButtonAbout;
     TRadioGroup* RGroupSign;
 
+    // Beside the design (FormKestrumInfo.cpp): the file's size and last
+    // address right of the byte order, and the checksum forms of the total
+    // right of the addresses.
+    TLabel* LabelSizeTitle;
+    TLabel* LabelFileSize;
+    TLabel* LabelLastAddrTitle;
+    TLabel* LabelLastAddr;
+    TLabel* LabelCksumTitle;
+    std::array<TLabel*, 3> LabelCksumBits;   // the caption row: 8, 16, 32 bits
+    std::array<TLabel*, 3> LabelCksumKinds;  // sum, neg, not
+    std::array<TLabel*, 9> LabelCksum;       // the values, in the order of kChecksumForms
+
     // Event handlers, wired in the constructor.
     void FormCreate();
     void FormShow();
@@ -61,7 +75,12 @@ public:
     const TParam& Parameters() const { return Param; }
 
 private:
-    void CreateControls();  // FormKestrumLayout.cpp
+    void CreateControls();      // FormKestrumLayout.cpp
+    void CreateInfoControls();  // FormKestrumInfo.cpp
+    // The size and last address of a file of size bytes; a size below 0 clears them.
+    void ShowFileSize(std::int64_t size);
+    // The checksum forms of the total; nothing clears them.
+    void ShowChecksums(std::optional<std::int64_t> total);
     void WireEvents();
 
     // Fills Param from the controls; errorText, when given, gets the failure text.

@@ -108,6 +108,14 @@ void TFormKestrum::CreateControls() {
     ButtonAbout = PlaceButton(this, "ButtonAbout", 400, 16, 75, "&A・About");
     RGroupSign = PlaceRadioGroup(this, "RGroupSign", 312, 112, 161, "符号", 2, {"無し", "付き"});
 
+    // Every total fits between its caption and the next control: a long one
+    // is drawn smaller rather than run into "Hex:" or off the window.
+    LabelSumDec->SetFitWidth(Label7->Left() - 8 - LabelSumDec->Left());
+    LabelSumHex->SetFitWidth(ClientWidth() - 8 - LabelSumHex->Left());
+    // The same for the file caption, where a stand-in font is wider than the design's.
+    LabelFName->SetFitWidth(HCBoxTgtFile->Left() - LabelFName->Left());
+    CreateInfoControls();
+
     // The totals and the previewed bytes are there to be copied.
     for (TLabel* label : {LabelSumDec, LabelSumHex, LabelBeginData, LabelEndData}) {
         label->SetSelectable(true);

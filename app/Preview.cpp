@@ -28,6 +28,7 @@ void TFormKestrum::RefreshPreview() {
     try {
         LabelSumDec->SetCaption("");
         LabelSumHex->SetCaption("");
+        ShowChecksums(std::nullopt);
 
         // Labels the refresh cannot fill are cleared rather than left showing
         // bytes of a range that is no longer the current one.
@@ -70,6 +71,7 @@ void TFormKestrum::RefreshPreview() {
         // Each address text is also judged on its own, as the range test
         // cannot: rejected, or beyond the file's last byte, it marks its label.
         const std::int64_t fileSize = fileValid ? FileSize(Param.TargetFileName) : -1;
+        ShowFileSize(fileSize);
         if (IsAddressWrong(EditBeginAddr->Text(), fileSize)) {
             LabelBeginAddr->SetFontColor(clRed);
         }

@@ -79,6 +79,9 @@ public:
     void SetFontColor(TColor color);
     TColor FontColor() const;
     void SetFontBold(bool bold);
+    // The character height of this control's font in pixels at 96 dpi, for a
+    // text that needs a smaller size than the form's; the family stays the form's.
+    void SetFontHeight(int pixels);
     bool Enabled() const;
     void SetEnabled(bool enabled);
 
@@ -119,10 +122,19 @@ public:
     void SetCaption(const std::string& caption);  // also the accessible name
     void SetAutoSize(bool autoSize);              // the label sizes itself to its text
     void SetSelectable(bool selectable);          // text can be selected with the mouse and copied
+    // What screen readers announce instead of the caption (a value with its
+    // meaning, "sum8: 3F"); empty goes back to the caption.
+    void SetAccessibleName(const std::string& name);
+    // For an auto-sized label: a caption wider than width pixels is drawn in a
+    // smaller font that fits it, down to a legible floor, bottom-aligned in the
+    // line height of the full font so that it stays on its row. 0 never shrinks.
+    void SetFitWidth(int width);
 
 private:
     void FitToText();
     bool autoSize_ = false;
+    int fitWidth_ = 0;
+    std::string accessibleName_;
 };
 
 class TEdit : public TControl {

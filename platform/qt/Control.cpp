@@ -104,10 +104,24 @@ void TControl::SetFontColor(TColor color) {
 }
 
 void TControl::SetFontBold(bool bold) {
-    // Only the weight is set, so family and size still come from the form.
+    // Only the weight is set, so family and size still come from the form,
+    // unless SetFontHeight gave the control a size of its own.
+    QWidget* widget = NativeWidget(*this);
     QFont font;
     font.setBold(bold);
-    NativeWidget(*this)->setFont(font);
+    if (widget->font().resolveMask() & QFont::SizeResolved) {
+        font.setPixelSize(widget->font().pixelSize());
+    }
+    widget->setFont(font);
+}
+
+void TControl::SetFontHeight(int pixels) {
+    QWidget* widget = NativeWidget(*this);
+    QFont font = widget->font();
+    font.setPixelSize(std::max(1, pixels));
+    widget->setFont(font);
+    // A label that shrinks to fit starts from this size from now on.
+    widget->setProperty("kestrumFullPixelSize", QVariant());
 }
 
 bool TControl::Enabled() const {

@@ -1,7 +1,10 @@
 // The window's controls where the user expects them, named, texted and in tab order.
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QRadioButton>
 #include <QWidget>
+#include <filesystem>
 
 #include "WindowFixture.h"
 #include "platform/qt/QtNative.h"
@@ -92,6 +95,74 @@ TEST_F(LayoutTest, TextsSelectionsAndEmphasis) {
         EXPECT_TRUE(NativeWidget(*result)->font().bold());
     }
     EXPECT_FALSE(NativeWidget(*form->Label6)->font().bold());
+}
+
+// The text of `length` characters that is widest in the label's full font:
+// its widest character of `alphabet` repeated, after an optional minus sign.
+std::string WidestText(const TLabel& label, const char* alphabet, int length, bool negative) {
+    const QFontMetrics metrics(NativeWidget(label)->font());
+    char widest = alphabet[0];
+    for (const char* c = alphabet; *c; ++c) {
+        if (metrics.horizontalAdvance(QChar(*c)) > metrics.horizontalAdvance(QChar(widest))) {
+            widest = *c;
+        }
+    }
+    return (negative ? "-" : "") + std::string(length - (negative ? 1 : 0), widest);
+}
+
+// With the longest texts each value can have, every control stays inside the
+// window, overlaps no other, and shows its whole text (shrunk, not cut).
+TEST_F(LayoutTest, LongestTextsFitWithoutOverlapping) {
+    const std::string huge = Path("huge.bin");
+    WriteFile("huge.bin", {});
+    std::filesystem::resize_file(huge, std::uintmax_t{1} << 36);  // sparse: 11 digits, 9 in hex
+    auto form = OpenWindow();
+    SetInputs(*form, huge, 2, 0, "0", "3");
+    ASSERT_EQ(form->LabelFileSize->Caption(), "68719476736 バイト");
+
+    const char* decimal = "0123456789";
+    const char* hex = "0123456789ABCDEF";
+    // A total is at most 20 characters in decimal and 17 in hexadecimal.
+    for (const bool negative : {false, true}) {
+        form->LabelSumDec->SetCaption(
+            WidestText(*form->LabelSumDec, decimal, negative ? 20 : 19, negative));
+        form->LabelSumHex->SetCaption(
+            WidestText(*form->LabelSumHex, hex, negative ? 17 : 16, negative));
+        for (std::size_t i = 0; i < form->LabelCksum.size(); ++i) {
+            TLabel* value = form->LabelCksum[i];
+            value->SetCaption(WidestText(*value, hex, 2 << (i / 3), false));
+        }
+
+        QWidget* window = NativeWidget(*form);
+        std::vector<QWidget*> controls;
+        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            TControl* control = TControl::FromNative(child);
+            if (control && control != form->Bevel1 && child->isVisible()) {
+                controls.push_back(child);
+            }
+        }
+        ASSERT_GT(controls.size(), 30u);
+        for (QWidget* a : controls) {
+            SCOPED_TRACE(a->objectName().toStdString() + (negative ? " negative" : ""));
+            EXPECT_TRUE(window->rect().contains(a->geometry()));
+            for (QWidget* b : controls) {
+                if (a != b) {
+                    EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                        << "overlaps " << b->objectName().toStdString();
+                }
+            }
+            if (auto* label = qobject_cast<QLabel*>(a)) {
+                const QFontMetrics metrics(label->font());
+                EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
+                EXPECT_GE(label->font().pixelSize(), 7);
+            }
+        }
+    }
+    // The totals stay on their row of the bottom panel.
+    for (TLabel* total : {form->LabelSumDec, form->LabelSumHex}) {
+        EXPECT_GE(total->Top(), form->Bevel1->Top());
+        EXPECT_LE(total->Top() + total->Height(), form->Bevel1->Top() + form->Bevel1->Height());
+    }
 }
 
 TEST_F(LayoutTest, TabVisitsTheControlsInDesignOrder) {

@@ -1,0 +1,119 @@
+// What the window shows beside its design: the size of the file with its last
+// address, and the checksum forms of a total, each value selectable and named
+// for screen readers. Pixels at 96 dpi; the smaller font keeps the longest
+// values inside the free areas.
+#include <string>
+
+#include "app/FormKestrum.h"
+#include "engine/Checksum.h"
+#include "engine/SumRun.h"
+
+namespace kestrum {
+
+namespace {
+
+constexpr int kInfoFontHeight = 12;
+constexpr int kInfoRight = 481;  // the right edge of both free areas
+
+// The file's size: two rows right of the byte-order group.
+constexpr int kSizeTop = 58, kLastAddrTop = 78;
+constexpr int kInfoLeft = 312, kInfoValueLeft = 386;
+
+// The checksum grid right of the address fields: a title, a caption row of
+// widths, then one row per kind.
+constexpr int kCksumTop = 180, kCksumRowPitch = 18;
+constexpr std::array<int, 3> kCksumColumns = {348, 378, 418};  // 8, 16, 32 bits
+
+TLabel* PlaceInfoLabel(TWinControl* parent, const std::string& name, int left, int top,
+                       const std::string& caption) {
+    auto* label = new TLabel(parent);
+    label->SetName(name);
+    label->SetBounds(left, top, 5, kInfoFontHeight);
+    label->SetFontHeight(kInfoFontHeight);
+    label->SetAutoSize(true);
+    label->SetCaption(caption);
+    return label;
+}
+
+// A value label: selectable like the totals; it shrinks rather than run past
+// the free area.
+TLabel* PlaceValueLabel(TWinControl* parent, const std::string& name, int left, int top) {
+    TLabel* label = PlaceInfoLabel(parent, name, left, top, "");
+    label->SetSelectable(true);
+    label->SetFitWidth(kInfoRight - left);
+    return label;
+}
+
+// Shows a value; screen readers hear it with its meaning, or the meaning alone.
+void ShowValue(TLabel* label, const std::string& meaning, const std::string& value) {
+    label->SetCaption(value);
+    label->SetAccessibleName(value.empty() ? meaning : meaning + ": " + value);
+}
+
+const char* KindCaption(TChecksumKind kind) {
+    switch (kind) {
+        case TChecksumKind::Sum:
+            return "sum";
+        case TChecksumKind::Neg:
+            return "neg";
+        case TChecksumKind::Not:
+            return "not";
+    }
+    return "";
+}
+
+}  // namespace
+
+void TFormKestrum::CreateInfoControls() {
+    LabelSizeTitle = PlaceInfoLabel(this, "LabelSizeTitle", kInfoLeft, kSizeTop, "サイズ：");
+    LabelFileSize = PlaceValueLabel(this, "LabelFileSize", kInfoValueLeft, kSizeTop);
+    LabelLastAddrTitle =
+        PlaceInfoLabel(this, "LabelLastAddrTitle", kInfoLeft, kLastAddrTop, "最終アドレス：");
+    LabelLastAddr = PlaceValueLabel(this, "LabelLastAddr", kInfoValueLeft, kLastAddrTop);
+
+    LabelCksumTitle = PlaceInfoLabel(this, "LabelCksumTitle", kInfoLeft, kCksumTop, "チェックサム");
+    for (std::size_t column = 0; column < kCksumColumns.size(); ++column) {
+        const std::string bits = std::to_string(kChecksumForms[column * 3].Bits);
+        LabelCksumBits[column] =
+            PlaceInfoLabel(this, "LabelCksumBits" + bits, kCksumColumns[column],
+                           kCksumTop + kCksumRowPitch, bits + " bit");
+    }
+    for (std::size_t row = 0; row < LabelCksumKinds.size(); ++row) {
+        const char* kind = KindCaption(kChecksumForms[row].Kind);
+        LabelCksumKinds[row] =
+            PlaceInfoLabel(this, std::string("LabelCksumKind_") + kind, kInfoLeft,
+                           kCksumTop + (2 + int(row)) * kCksumRowPitch, kind);
+    }
+    for (std::size_t i = 0; i < kChecksumForms.size(); ++i) {
+        const TChecksumForm& form = kChecksumForms[i];
+        const std::size_t column = i / 3;
+        const std::size_t row = i % 3;
+        LabelCksum[i] =
+            PlaceValueLabel(this, "LabelCksum_" + std::string(form.Name), kCksumColumns[column],
+                            kCksumTop + (2 + int(row)) * kCksumRowPitch);
+    }
+    ShowFileSize(-1);
+    ShowChecksums(std::nullopt);
+}
+
+void TFormKestrum::ShowFileSize(std::int64_t size) {
+    std::string sizeText;
+    std::string lastText;
+    if (size >= 0) {
+        sizeText = FormatDecimal(size) + " バイト";
+        // An empty file has no byte, so no last address either.
+        lastText = size > 0 ? FormatHex(size - 1) : "なし";
+    }
+    ShowValue(LabelFileSize, "サイズ", sizeText);
+    ShowValue(LabelLastAddr, "最終アドレス", lastText);
+}
+
+void TFormKestrum::ShowChecksums(std::optional<std::int64_t> total) {
+    for (std::size_t i = 0; i < kChecksumForms.size(); ++i) {
+        const TChecksumForm& form = kChecksumForms[i];
+        ShowValue(LabelCksum[i], std::string(form.Name),
+                  total ? FormatChecksum(*total, form) : std::string());
+    }
+}
+
+}  // namespace kestrum
