@@ -52,6 +52,7 @@ public:
     TLabel* LabelLastAddrTitle;
     TLabel* LabelLastAddr;
     TLabel* LabelCksumTitle;
+    TLabel* LabelCksumBitsTitle;
     std::array<TLabel*, 3> LabelCksumBits;   // the caption row: 8, 16, 32 bits
     std::array<TLabel*, 3> LabelCksumKinds;  // sum, neg, not
     std::array<TLabel*, 9> LabelCksum;       // the values, in the order of kChecksumForms

@@ -72,11 +72,14 @@ void TFormKestrum::CreateInfoControls() {
     LabelLastAddr = PlaceValueLabel(this, "LabelLastAddr", kInfoValueLeft, kLastAddrTop);
 
     LabelCksumTitle = PlaceInfoLabel(this, "LabelCksumTitle", kInfoLeft, kCksumTop, "チェックサム");
+    // The caption row: the widths, named in the column of the kinds.
+    const int captionTop = kCksumTop + kCksumRowPitch;
+    LabelCksumBitsTitle =
+        PlaceInfoLabel(this, "LabelCksumBitsTitle", kInfoLeft, captionTop, "ビット");
     for (std::size_t column = 0; column < kCksumColumns.size(); ++column) {
         const std::string bits = std::to_string(kChecksumForms[column * 3].Bits);
         LabelCksumBits[column] =
-            PlaceInfoLabel(this, "LabelCksumBits" + bits, kCksumColumns[column],
-                           kCksumTop + kCksumRowPitch, bits + " bit");
+            PlaceInfoLabel(this, "LabelCksumBits" + bits, kCksumColumns[column], captionTop, bits);
     }
     for (std::size_t row = 0; row < LabelCksumKinds.size(); ++row) {
         const char* kind = KindCaption(kChecksumForms[row].Kind);

@@ -20,17 +20,30 @@ QLabel* Widget(const TLabel& label) {
     return static_cast<QLabel*>(NativeWidget(label));
 }
 
-// The largest pixel size, up to that of font, at which text fits width.
-int FittingPixelSize(QFont font, const QString& text, int width) {
-    int pixels = font.pixelSize();
-    while (pixels > kSmallestPixelSize) {
+void SetPixelSize(QLabel* label, int pixels) {
+    if (label->font().pixelSize() != pixels) {
+        QFont font = label->font();
         font.setPixelSize(pixels);
-        if (QFontMetrics(font).horizontalAdvance(text) <= width) {
-            break;
-        }
-        --pixels;
+        label->setFont(font);
     }
-    return pixels;
+}
+
+// Gives a label that shrinks to fit its full font back, the first time
+// noting what that is.
+void RestoreFullFont(QLabel* label) {
+    const QVariant full = label->property(kFullPixelSize);
+    if (full.isValid()) {
+        SetPixelSize(label, full.toInt());
+    } else {
+        label->setProperty(kFullPixelSize, label->font().pixelSize());
+    }
+}
+
+// Steps the font down until the label's text fits width, or the floor.
+void ShrinkToWidth(QLabel* label, int width) {
+    while (label->sizeHint().width() > width && label->font().pixelSize() > kSmallestPixelSize) {
+        SetPixelSize(label, label->font().pixelSize() - 1);
+    }
 }
 
 }  // namespace
@@ -57,24 +70,18 @@ void TLabel::SetCaption(const std::string& caption) {
 void TLabel::FitToText() {
     QLabel* label = Widget(*this);
     label->ensurePolished();
-    QFont font = label->font();
-    if (fitWidth_ > 0 && font.pixelSize() > 0) {
-        const QVariant full = label->property(kFullPixelSize);
-        if (full.isValid()) {
-            font.setPixelSize(full.toInt());  // undo the shrink of an earlier caption
-        } else {
-            label->setProperty(kFullPixelSize, font.pixelSize());
-        }
+    // Fonts given in points (none of ours) are left alone.
+    const bool fits = fitWidth_ > 0 && label->font().pixelSize() > 0;
+    if (fits) {
+        RestoreFullFont(label);
     }
     // An empty label keeps the height of a line, as one with text has; a
     // shrunk one keeps that of its full font.
-    const int lineHeight = QFontMetrics(font).height();
-    if (fitWidth_ > 0 && font.pixelSize() > 0) {
-        font.setPixelSize(FittingPixelSize(font, label->text(), fitWidth_));
-        label->setFont(font);
+    const int height = std::max(label->sizeHint().height(), QFontMetrics(label->font()).height());
+    if (fits) {
+        ShrinkToWidth(label, fitWidth_);
     }
-    QSize hint = label->sizeHint();
-    label->resize(hint.width(), std::max(hint.height(), lineHeight));
+    label->resize(label->sizeHint().width(), height);
 }
 
 void TLabel::SetAccessibleName(const std::string& name) {

@@ -92,5 +92,66 @@ TEST(Label, AutoSizeFollowsEveryCaption) {
     EXPECT_GE(label->Height(), 10);  // an empty label keeps a line's height
 }
 
+// A caption that would run past its room is drawn smaller, on the same row;
+// one that fits keeps the full font.
+TEST(Label, FitWidthShrinksOnlyWhatWouldNotFit) {
+    TForm form;
+    form.SetFont("MS UI Gothic", 15);
+    auto* fitted = new TLabel(&form);
+    auto* plain = new TLabel(&form);
+    for (TLabel* label : {fitted, plain}) {
+        label->SetBounds(184, 300, 7, 15);
+        label->SetFontBold(true);
+        label->SetAutoSize(true);
+    }
+    fitted->SetFitWidth(128);
+    struct Case {
+        const char* caption;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"4232867", true},
+        {"-9223372036854775808", false},
+        {"0", true},  // back to the full font after a shrink
+        {"72057594021150720", false},
+        {"", true},
+    };
+    plain->SetCaption("0");
+    const int lineHeight = plain->Height();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        fitted->SetCaption(c.caption);
+        plain->SetCaption(c.caption);
+        EXPECT_LE(fitted->Width(), 128);
+        EXPECT_EQ(fitted->Height(), lineHeight);
+        if (c.fits) {
+            EXPECT_EQ(fitted->Width(), plain->Width());
+        } else {
+            EXPECT_GT(plain->Width(), 128);
+            EXPECT_GT(fitted->Width(), 64);  // smaller, not cut to nothing
+        }
+    }
+}
+
+TEST(Label, FontHeightOfItsOwnSurvivesBold) {
+    TForm form;
+    form.SetFont("MS UI Gothic", 15);
+    auto* full = new TLabel(&form);
+    auto* small = new TLabel(&form);
+    small->SetFontHeight(10);
+    for (TLabel* label : {full, small}) {
+        label->SetAutoSize(true);
+        label->SetCaption("FFFFFFFF");
+    }
+    const int smallPlain = small->Width();
+    EXPECT_LT(smallPlain, full->Width());
+    small->SetFontBold(true);
+    full->SetFontBold(true);
+    small->SetCaption("FFFFFFFF");
+    full->SetCaption("FFFFFFFF");
+    EXPECT_LT(small->Width(), full->Width());
+    EXPECT_LT(small->Height(), full->Height());
+}
+
 }  // namespace
 }  // namespace kestrum

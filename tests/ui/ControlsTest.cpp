@@ -175,6 +175,15 @@ TEST(Names, ObjectAndAccessibleNamesFollowWhatIsShown) {
     EXPECT_EQ(button->Caption(), "&S・合計計算");
     EXPECT_EQ(NativeWidget(*group)->accessibleName(), QString::fromUtf8("符号"));
     EXPECT_EQ(NativeWidget(*edit)->accessibleName(), "EditBeginAddr");
+
+    // A value with its meaning: the name given stays while the caption changes.
+    label->SetAccessibleName("sum8: 3F");
+    label->SetCaption("3F");
+    EXPECT_EQ(NativeWidget(*label)->accessibleName(), "sum8: 3F");
+    label->SetAccessibleName("");
+    EXPECT_EQ(NativeWidget(*label)->accessibleName(), "3F");
+    label->SetCaption("40");
+    EXPECT_EQ(NativeWidget(*label)->accessibleName(), "40");
 }
 
 TEST(TabOrder, FollowsTheOrderSetNotTheOrderCreated) {
