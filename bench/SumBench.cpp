@@ -1,11 +1,18 @@
-// Times the summation run against a plain read of the same bytes, for every
-// unit size, byte order and sign, on a file already in the page cache.
+// Times the summation run against what a user would compare it with: a plain
+// read of the same bytes into a page-aligned buffer, in this process, and
+// `dd if=FILE of=/dev/null bs=256K` against the kestrum-sum program as whole
+// processes.
 //
-//   kestrum-bench [--size-mib N] [--repeat N]
+//   kestrum-bench [--size-mib N] [--repeat N] [--cold] [--sum PATH]
 //
 // The file (random bytes, 1 GiB by default) is created in $TMPDIR and removed
-// afterwards. Each figure is the best of the rounds (5 by default).
+// afterwards. Each round times every pair back to back; a figure is the median
+// of its rounds (7 by default). Normally the file stays in the page cache;
+// --cold drops it from the cache before every timed read.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,12 +22,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/PageBuffer.h"
 #include "engine/SumRun.h"
+
+extern char** environ;
 
 namespace {
 
@@ -28,7 +37,9 @@ using Clock = std::chrono::steady_clock;
 
 struct TOptions {
     long sizeMib = 1024;
-    long repeat = 5;
+    long repeat = 7;
+    bool cold = false;
+    std::string sumPath = KESTRUM_SUM_PATH;
 };
 
 bool ParseOptions(int argc, char** argv, TOptions& options) {
@@ -40,11 +51,20 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
                 return false;
             }
             (arg == "--size-mib" ? options.sizeMib : options.repeat) = value;
+        } else if (arg == "--cold") {
+            options.cold = true;
+        } else if (arg == "--sum" && i + 1 < argc) {
+            options.sumPath = argv[++i];
         } else {
             return false;
         }
     }
     return true;
+}
+
+[[noreturn]] void Die(const std::string& text) {
+    std::fprintf(stderr, "kestrum-bench: %s\n", text.c_str());
+    std::exit(1);
 }
 
 // Removes the file when the bench ends, also on an early return.
@@ -57,36 +77,57 @@ struct TScratchFile {
     }
 };
 
-bool WriteRandomFile(const std::string& path, std::uint64_t bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    std::vector<std::uint64_t> block(kestrum::kSumBlockBytes / 8);
-    std::mt19937_64 random(7);
-    for (std::uint64_t done = 0; done < bytes && out;) {
-        for (auto& word : block) {
-            word = random();
+void WriteRandomFile(const std::string& path, std::uint64_t bytes) {
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::vector<std::uint64_t> block(kestrum::kSumBlockBytes / 8);
+        std::mt19937_64 random(7);
+        for (std::uint64_t done = 0; done < bytes && out;) {
+            for (auto& word : block) {
+                word = random();
+            }
+            const auto n = static_cast<std::size_t>(
+                std::min<std::uint64_t>(bytes - done, kestrum::kSumBlockBytes));
+            out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
+            done += n;
         }
-        const auto n = static_cast<std::size_t>(
-            std::min<std::uint64_t>(bytes - done, kestrum::kSumBlockBytes));
-        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
-        done += n;
+        if (!out.flush()) {
+            Die("cannot write " + path);
+        }
     }
-    return static_cast<bool>(out.flush());
+    // Only clean pages can be dropped from the cache in the cold mode.
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        Die("cannot sync " + path);
+    }
+    ::close(fd);
 }
 
-// Reads the whole range into one block-sized buffer, as the run does, and
-// returns a byte of it so the reads cannot be dropped.
+// Before a timed read: in the cold mode, the file leaves the page cache.
+void Prepare(const TOptions& options, const std::string& path) {
+    if (!options.cold) {
+        return;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0 || ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0) {
+        Die("cannot drop " + path + " from the page cache");
+    }
+    ::close(fd);
+}
+
+// The reference: the whole range read, in the run's block size, into a
+// page-aligned buffer. Returns a byte of it so the reads cannot be dropped.
 std::uint8_t PlainRead(const std::string& path, std::uint64_t bytes) {
     const kestrum::TOpenFile file(path);
-    const auto buffer = std::make_unique<std::uint8_t[]>(kestrum::kSumBlockBytes);
+    const kestrum::TPageBuffer buffer(kestrum::kSumBlockBytes);
     std::uint8_t seen = 0;
     for (std::uint64_t done = 0; done < bytes;) {
         const auto want = static_cast<std::size_t>(
             std::min<std::uint64_t>(bytes - done, kestrum::kSumBlockBytes));
-        if (kestrum::FileRead(file.Handle(), buffer.get(), want) != want) {
-            std::fprintf(stderr, "kestrum-bench: short read\n");
-            std::exit(1);
+        if (kestrum::FileRead(file.Handle(), buffer.Data(), want) != want) {
+            Die("short read");
         }
-        seen ^= buffer[want - 1];
+        seen ^= buffer.Data()[want - 1];
         done += want;
     }
     return seen;
@@ -99,12 +140,86 @@ double Seconds(F&& run) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Runs a program with its output thrown away; returns its wall time and
+// raises peakKib to the child's peak resident size (KiB).
+double RunProcess(const std::vector<std::string>& args, long& peakKib) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = 0;
+    rusage usage{};
+    const double seconds = Seconds([&] {
+        if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            Die("cannot start " + args[0]);
+        }
+        ::wait4(pid, &status, 0, &usage);
+    });
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Die(args[0] + " failed");
+    }
+    peakKib = std::max(peakKib, usage.ru_maxrss);
+    return seconds;
+}
+
+// The peak resident size of one run of a program, in KiB. A child's figure
+// includes what its parent held when it forked, so a fresh copy of this
+// program (a few MiB) starts it: `kestrum-bench --peak-of PROGRAM ARGS...`.
+long PeakKibOf(const std::vector<std::string>& args) {
+    std::string command =
+        "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' --peak-of";
+    for (const std::string& arg : args) {
+        command += " '" + arg + "'";
+    }
+    FILE* pipe = ::popen(("exec " + command).c_str(), "r");
+    long kib = -1;
+    if (pipe == nullptr || std::fscanf(pipe, "%ld", &kib) != 1 || ::pclose(pipe) != 0) {
+        Die("cannot measure the peak size of " + args[0]);
+    }
+    return kib;
+}
+
+int PrintPeakOf(int argc, char** argv) {
+    long kib = 0;
+    RunProcess(std::vector<std::string>(argv, argv + argc), kib);
+    std::printf("%ld\n", kib);
+    return 0;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The timings of one pair over the rounds.
+struct TPair {
+    std::vector<double> reference, measured, ratio;
+    void Add(double referenceSeconds, double measuredSeconds) {
+        reference.push_back(referenceSeconds);
+        measured.push_back(measuredSeconds);
+        ratio.push_back(measuredSeconds / referenceSeconds);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--peak-of") == 0) {
+        return PrintPeakOf(argc - 2, argv + 2);
+    }
     TOptions options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: kestrum-bench [--size-mib N (1..2047)] [--repeat N]\n");
+        std::fprintf(stderr,
+                     "usage: kestrum-bench [--size-mib N (1..2047)] [--repeat N] [--cold] "
+                     "[--sum PATH]\n");
         return 2;
     }
     const std::uint64_t bytes = static_cast<std::uint64_t>(options.sizeMib) << 20;
@@ -112,18 +227,17 @@ int main(int argc, char** argv) {
     TScratchFile scratch{(std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
                           ("kestrum-bench-" + std::to_string(::getpid()) + ".bin"))
                              .string()};
-    std::printf("file: %s, %ld MiB, best of %ld rounds\n", scratch.path.c_str(), options.sizeMib,
+    std::printf("file: %s, %ld MiB, %s, median of %ld rounds\n", scratch.path.c_str(),
+                options.sizeMib,
+                options.cold ? "dropped from the page cache before each read" : "in the page cache",
                 options.repeat);
-    if (!WriteRandomFile(scratch.path, bytes)) {
-        std::fprintf(stderr, "kestrum-bench: cannot write %s\n", scratch.path.c_str());
-        return 1;
-    }
+    WriteRandomFile(scratch.path, bytes);
 
     volatile std::uint8_t sink = PlainRead(scratch.path, bytes);  // warms the page cache
     struct TEntry {
         std::string name;
         kestrum::TParam param;
-        double best = 1e300;
+        TPair times;
     };
     std::vector<TEntry> entries;
     for (const int unit : {1, 2, 4}) {
@@ -132,32 +246,59 @@ int main(int argc, char** argv) {
                 entries.push_back({"unit " + std::to_string(unit) + (little ? " little" : " big") +
                                        (isSigned ? " signed" : " unsigned"),
                                    {scratch.path, little, isSigned, 0,
-                                    static_cast<std::int32_t>(bytes - 1), unit}});
+                                    static_cast<std::int32_t>(bytes - 1), unit},
+                                   {}});
             }
         }
     }
-    // Rounds interleave the plain read with the runs, so that a busy moment of
-    // the machine does not weigh on one figure alone.
-    double plain = 1e300;
+    const std::string end = [&] {
+        char text[16];
+        std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(bytes - 1));
+        return std::string(text);
+    }();
+    const std::vector<std::string> dd = {"dd", "if=" + scratch.path, "of=/dev/null", "bs=256K"};
+    const std::vector<std::string> sum = {options.sumPath, scratch.path, "0", end};
+    TPair process;
+    long unused = 0;
+
+    // Each measurement follows its own reference, so that a busy moment of the
+    // machine weighs on both alike.
     for (long round = 0; round < options.repeat; ++round) {
-        plain = std::min(plain, Seconds([&] { sink = PlainRead(scratch.path, bytes); }));
         for (TEntry& entry : entries) {
+            Prepare(options, scratch.path);
+            const double plain = Seconds([&] { sink = PlainRead(scratch.path, bytes); });
+            Prepare(options, scratch.path);
             volatile std::int64_t total = 0;
-            entry.best =
-                std::min(entry.best, Seconds([&] { total = kestrum::SumFile(entry.param); }));
+            entry.times.Add(plain, Seconds([&] { total = kestrum::SumFile(entry.param); }));
         }
+        Prepare(options, scratch.path);
+        const double ddSeconds = RunProcess(dd, unused);
+        Prepare(options, scratch.path);
+        process.Add(ddSeconds, RunProcess(sum, unused));
     }
-    std::printf("%-24s %8.3f s %7.2f GB/s\n", "plain read", plain, bytes / plain / 1e9);
+
+    const double inProcessTarget = 1.10;
+    const double processTarget = 1.15;
+    std::printf("%-24s %8s %8s %7s\n", "", "ref s", "run s", "ratio");
     double worst = 0;
     for (const TEntry& entry : entries) {
-        const double ratio = entry.best / plain;
+        const double ratio = Median(entry.times.ratio);
         worst = std::max(worst, ratio);
-        std::printf("%-24s %8.3f s %7.2f GB/s  ratio %.3f%s\n", entry.name.c_str(), entry.best,
-                    bytes / entry.best / 1e9, ratio, ratio > 1.25 ? "  (over 1.25)" : "");
+        std::printf("%-24s %8.3f %8.3f %7.3f%s\n", entry.name.c_str(),
+                    Median(entry.times.reference), Median(entry.times.measured), ratio,
+                    ratio > inProcessTarget ? "  (over target)" : "");
     }
+    const double processRatio = Median(process.ratio);
+    std::printf("%-24s %8.3f %8.3f %7.3f%s\n", "kestrum-sum against dd", Median(process.reference),
+                Median(process.measured), processRatio,
+                processRatio > processTarget ? "  (over target)" : "");
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("worst ratio %.3f (target 1.25), peak RSS %.1f MiB (target < 32)\n", worst,
-                usage.ru_maxrss / 1024.0);
+    std::printf(
+        "worst run against the aligned plain read: %.3f (target %.2f)\n"
+        "kestrum-sum against dd bs=256K:           %.3f (target %.2f)\n"
+        "peak RSS: kestrum-sum %.1f MiB (target < 32), dd %.1f MiB, this bench %.1f MiB\n",
+        worst, inProcessTarget, processRatio, processTarget, PeakKibOf(sum) / 1024.0,
+        PeakKibOf(dd) / 1024.0, usage.ru_maxrss / 1024.0);
     return 0;
 }

@@ -16,6 +16,14 @@ if(KESTRUM_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(KESTRUM_THREAD_SANITIZE)
+  if(MSVC OR KESTRUM_SANITIZE)
+    message(FATAL_ERROR "KESTRUM_THREAD_SANITIZE is for gcc and clang, without KESTRUM_SANITIZE")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # In a fuzzing build every library is instrumented for coverage; the fuzzer
 # executables add the libFuzzer main themselves (fuzz/CMakeLists.txt).
 if(KESTRUM_FUZZ)

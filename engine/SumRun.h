@@ -1,8 +1,10 @@
 // The summation run and its result texts.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "engine/Param.h"
@@ -12,6 +14,41 @@ namespace kestrum {
 
 // How many bytes SumRange reads at a time; its whole buffer.
 inline constexpr std::size_t kSumBlockBytes = std::size_t{256} * 1024;
+
+// Lets other threads follow a run and stop it. The run writes, anyone reads.
+class TSumMonitor {
+public:
+    // Asks the run to stop at its next block; it then throws ESumCancelled. Safe
+    // from any thread and from a signal handler.
+    void Cancel() noexcept { cancelled_.store(true, std::memory_order_relaxed); }
+    bool Cancelled() const noexcept { return cancelled_.load(std::memory_order_relaxed); }
+
+    // Bytes of the range summed so far, and the length of the range (0 until
+    // the run has begun).
+    std::uint64_t Done() const noexcept { return done_.load(std::memory_order_relaxed); }
+    std::uint64_t Length() const noexcept { return length_.load(std::memory_order_relaxed); }
+
+    // Called by the run.
+    void Begin(std::uint64_t length) noexcept {
+        done_.store(0, std::memory_order_relaxed);
+        length_.store(length, std::memory_order_relaxed);
+    }
+    void Advance(std::uint64_t bytes) noexcept {
+        done_.fetch_add(bytes, std::memory_order_relaxed);
+    }
+
+private:
+    std::atomic<bool> cancelled_{false};
+    std::atomic<std::uint64_t> done_{0};
+    std::atomic<std::uint64_t> length_{0};
+    static_assert(std::atomic<bool>::is_always_lock_free);
+};
+
+// Thrown by a run that its monitor cancelled: not a failure, no text to show.
+class ESumCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "cancelled"; }
+};
 
 // An open file, read-only, closed when the object goes away.
 class TOpenFile {
@@ -34,14 +71,16 @@ private:
 };
 
 // Seeks to BeginAddress and adds every unit through EndAddress into a signed
-// 64-bit total, reading in large blocks. Throws ESumError(kBadBegin) when the
-// seek fails and ESumError(kBadEnd) when the file ends inside the range (also
-// when it shrinks while it is read). The result equals a ReadUnit loop's.
-std::int64_t SumRange(const TParam& param, THandle file);
+// 64-bit total, reading in large blocks (on two threads for a range of several
+// blocks). Throws ESumError(kBadBegin) when the seek fails and
+// ESumError(kBadEnd) when the file ends inside the range (also when it shrinks
+// while it is read). The result equals a ReadUnit loop's. With a monitor,
+// reports its progress there and throws ESumCancelled once it is cancelled.
+std::int64_t SumRange(const TParam& param, THandle file, TSumMonitor* monitor = nullptr);
 
 // Opens, sums, checks that the file did not change meanwhile and closes, in
 // one call (for the command line and tests).
-std::int64_t SumFile(const TParam& param);
+std::int64_t SumFile(const TParam& param, TSumMonitor* monitor = nullptr);
 
 // The total as a signed decimal text: "-5", "510".
 std::string FormatDecimal(std::int64_t total);

@@ -40,6 +40,17 @@ std::int64_t FilePosition(THandle handle);
 // until count bytes arrived or the file ends.
 std::size_t FileRead(THandle handle, void* buffer, std::size_t count);
 
+// Reads up to count bytes at an absolute offset, as FileRead does, without
+// using the handle's position, so several threads may read one handle at
+// once. Returns how many arrived (0 at end of file, on a read error or for a
+// negative offset). Whether it moves the position differs by system.
+std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count);
+
+// Tells the system that the file is about to be read once from start to end, so
+// that it may read further ahead. Only a hint: nothing changes where the system
+// has none, or where the open already gives it (FileOpenRead on Windows).
+void FileAdviseSequential(THandle handle);
+
 // Closes a handle; an invalid handle is ignored.
 void FileClose(THandle handle);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the suite, the Windows build's tests
 # under Wine, the suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers for a bounded
+# AddressSanitizer and UndefinedBehaviorSanitizer, the engine's tests under
+# ThreadSanitizer, the fuzzers for a bounded
 # time, the checks of the installed tree, and the release packages built and
 # checked as their users install them.
 #   KESTRUM_FUZZ_SECONDS  time for each fuzzer (default 30)
@@ -39,6 +40,10 @@ fi
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 build sanitize
 ctest --preset sanitize -j "$jobs"
+
+echo "== engine tests under ThreadSanitizer"
+build tsan
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/engine/kestrum_engine_tests --gtest_brief=1
 
 echo "== fuzzers"
 build fuzz

@@ -98,6 +98,33 @@ std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
     return done;
 }
 
+std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
+    if (!IsValidFd(handle) || offset < 0) {
+        return 0;
+    }
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t want = std::min<std::size_t>(count - done, std::size_t{1} << 30);
+        const ssize_t got = ::pread(ToFd(handle), out + done, want,
+                                    static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (got > 0) {
+            done += static_cast<std::size_t>(got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;  // as in FileRead
+        }
+    }
+    return done;
+}
+
+void FileAdviseSequential(THandle handle) {
+    if (IsValidFd(handle)) {
+        ::posix_fadvise(ToFd(handle), 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+}
+
 void FileClose(THandle handle) {
     if (IsValidFd(handle)) {
         ::close(ToFd(handle));

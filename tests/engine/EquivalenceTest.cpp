@@ -112,15 +112,31 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Values(EFill::Random, EFill::AllFF, EFill::All80)),
     CombinationName);
 
-// Blocks are read from the start address on, so only a range longer than one
-// block crosses a block boundary.
-TEST(EquivalenceAcrossBlocksTest, RangeLongerThanOneBlock) {
+// Blocks are read from the start address on, by two threads taking them in
+// turn, so only a range longer than one block crosses a block boundary.
+TEST(EquivalenceAcrossBlocksTest, RangesOfSeveralBlocks) {
     test::TempDir dir;
-    const auto size = static_cast<std::int32_t>(kSumBlockBytes) + 1001;
+    const auto block = static_cast<std::int32_t>(kSumBlockBytes);
+    const std::int32_t size = 5 * block + 1001;
     const std::string file = dir.Write("data.bin", Bytes(EFill::Random, size));
-    for (const bool little : {false, true}) {
-        const TParam param{file, little, true, 3, size - 2, 4};
-        EXPECT_EQ(BlockSum(param), ReferenceSum(param)) << (little ? "little" : "big");
+    struct Case {
+        std::int32_t unit;
+        bool little, isSigned;
+        std::int32_t begin, end;
+    };
+    const Case cases[] = {
+        {4, false, true, 3, size - 2},
+        {4, true, true, 3, size - 2},
+        {4, true, false, 0, 3 * block - 1},         // ends on a block boundary
+        {2, false, true, 1, block + 2},             // one byte into the second block
+        {4, false, false, 1, size + 2 * block},     // ends blocks past the end: fails
+        {2, true, false, 2 * block, size + block},  // fails in the last of four blocks
+    };
+    for (const Case& c : cases) {
+        const TParam param{file, c.little, c.isSigned, c.begin, c.end, c.unit};
+        SCOPED_TRACE(testing::Message() << "unit " << c.unit << (c.little ? " little " : " big ")
+                                        << c.begin << ".." << c.end);
+        EXPECT_EQ(BlockSum(param), ReferenceSum(param));
     }
 }
 

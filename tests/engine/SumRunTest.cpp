@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Messages.h"
@@ -93,6 +95,53 @@ TEST(SumRunTest, ShortFileBeyondTheFirstBlockFails) {
     EXPECT_EQ(SumFile(Range(file, 1, false, false, 0, last)), 0x11 * std::int64_t{last + 1});
     EXPECT_EQ(FailureOf(Range(file, 1, false, false, 0, last + 1)), "終了アドレスが不正です。");
     EXPECT_EQ(FailureOf(Range(file, 2, false, false, 1, last + 1)), "終了アドレスが不正です。");
+}
+
+TEST(SumMonitorTest, ReportsProgressAndStopsOnceCancelled) {
+    test::TempDir dir;
+    const std::vector<std::uint8_t> bytes(3 * kSumBlockBytes + 7, 0x01);
+    const auto size = static_cast<std::int32_t>(bytes.size());
+    const TParam param = Range(dir.Write("data.bin", bytes), 2, false, false, 1, size - 1);
+    {
+        TSumMonitor monitor;
+        EXPECT_EQ(SumFile(param, &monitor), 0x0101 * std::int64_t{(size - 1) / 2});
+        EXPECT_EQ(monitor.Length(), static_cast<std::uint64_t>(size - 1));
+        EXPECT_EQ(monitor.Done(), monitor.Length());
+    }
+    {
+        TSumMonitor monitor;
+        monitor.Cancel();
+        EXPECT_THROW(SumFile(param, &monitor), ESumCancelled);
+        EXPECT_EQ(monitor.Done(), 0u) << "nothing read once cancelled";
+    }
+}
+
+// Another thread watches the run and stops it; the run either ends cancelled
+// or, when it was quicker, with the right total. Mostly for ThreadSanitizer.
+TEST(SumMonitorTest, AnotherThreadFollowsAndCancels) {
+    test::TempDir dir;
+    const std::vector<std::uint8_t> bytes(64 * kSumBlockBytes, 0x02);
+    const auto size = static_cast<std::int32_t>(bytes.size());
+    const TParam param = Range(dir.Write("data.bin", bytes), 1, false, false, 0, size - 1);
+    TSumMonitor monitor;
+    std::atomic<bool> ended{false};
+    std::int64_t total = -1;
+    bool cancelled = false;
+    std::thread run([&] {
+        try {
+            total = SumFile(param, &monitor);
+        } catch (const ESumCancelled&) {
+            cancelled = true;
+        }
+        ended = true;
+    });
+    while (monitor.Done() == 0 && !ended) {
+        std::this_thread::yield();
+    }
+    monitor.Cancel();
+    run.join();
+    EXPECT_TRUE(cancelled || total == 2 * std::int64_t{size}) << total;
+    EXPECT_LE(monitor.Done(), monitor.Length());
 }
 
 // A range ending at 7FFFFFFF ends after its last unit, although the next
