@@ -110,6 +110,33 @@ std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
     return done;
 }
 
+std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
+    if (!IsValid(handle) || offset < 0) {
+        return 0;
+    }
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        // On a handle opened without FILE_FLAG_OVERLAPPED, the offset in the
+        // OVERLAPPED makes this a plain blocking read at that offset; the
+        // system keeps reads on one handle from mixing.
+        const std::uint64_t at = static_cast<std::uint64_t>(offset) + done;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+        DWORD got = 0;
+        if (!::ReadFile(ToHandle(handle), out + done, want, &got, &where) || got == 0) {
+            break;  // as in FileRead
+        }
+        done += got;
+    }
+    return done;
+}
+
+// FileOpenRead already asks for FILE_FLAG_SEQUENTIAL_SCAN.
+void FileAdviseSequential(THandle) {}
+
 void FileClose(THandle handle) {
     if (IsValid(handle)) {
         ::CloseHandle(ToHandle(handle));
