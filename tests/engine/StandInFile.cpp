@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace kestrum {
@@ -70,24 +71,46 @@ std::int64_t FilePosition(THandle handle) {
     return file ? file->Position : -1;
 }
 
-std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
-    TOpen* file = Find(handle);
-    if (!file) {
-        return 0;
-    }
-    standin::TFile& data = standin::Files()[file->Name];
+namespace {
+
+// The run reads from two threads at once; one read at a time keeps the files
+// and the pending change consistent.
+std::mutex reading;
+
+std::size_t ReadAt(TOpen& file, std::int64_t position, void* buffer, std::size_t count) {
+    standin::TFile& data = standin::Files()[file.Name];
     const auto size = static_cast<std::int64_t>(data.Bytes.size());
-    const auto got =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(size - file->Position, 0, count));
+    const auto got = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(size - position, 0, static_cast<std::int64_t>(count)));
     if (got > 0) {
-        std::memcpy(buffer, data.Bytes.data() + file->Position, got);
+        std::memcpy(buffer, data.Bytes.data() + position, got);
     }
-    file->Position += static_cast<std::int64_t>(got);
     if (auto change = std::exchange(pendingChange, nullptr)) {
         change(data);
     }
     return got;
 }
+
+}  // namespace
+
+std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
+    const std::lock_guard lock(reading);
+    TOpen* file = Find(handle);
+    if (!file) {
+        return 0;
+    }
+    const std::size_t got = ReadAt(*file, file->Position, buffer, count);
+    file->Position += static_cast<std::int64_t>(got);
+    return got;
+}
+
+std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
+    const std::lock_guard lock(reading);
+    TOpen* file = Find(handle);
+    return file && offset >= 0 ? ReadAt(*file, offset, buffer, count) : 0;
+}
+
+void FileAdviseSequential(THandle) {}
 
 void FileClose(THandle handle) {
     if (TOpen* file = Find(handle)) {
