@@ -21,7 +21,9 @@ test_pkgs=(libgtest-dev clang libclang-rt-dev qt6-tools-dev libqt6opengl6-dev
 screenshot_pkgs=(xdotool imagemagick)
 # The Windows build and Wine to run its tests; where they cannot be installed,
 # the tests say so and run without them (but CI=true needs them).
-windows_pkgs=(g++-mingw-w64-x86-64-posix wine64)
+# The window's icon is rendered at build time (librsvg2-bin, imagemagick); its
+# check under Wine types into it (xdotool) and takes its picture (imagemagick).
+windows_pkgs=(g++-mingw-w64-x86-64-posix wine64 librsvg2-bin imagemagick xdotool)
 
 optional=()
 case "${1:-run}" in

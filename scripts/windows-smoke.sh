@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Runs the Windows program as a user would, under Wine and Xvfb: starts
+# kestrum.exe in a fresh prefix (the font "MS UI Gothic" mapped to a Japanese
+# one), types a file and a range into its window, runs the Sum command, takes a
+# picture of the window, closes it and checks with reg query that the six
+# settings and the history were stored with their types.
+#   scripts/windows-smoke.sh [--shot FILE] [BUILD_DIR]
+# BUILD_DIR is the Windows build (default build/windows); the picture goes to
+# FILE (default docs/screenshot-windows.png, the README's).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+
+shot=$repo/docs/screenshot-windows.png
+if [ "${1:-}" = --shot ]; then
+  shot=$2
+  shift 2
+fi
+build=${1:-build/windows}
+exe=$build/app/kestrum.exe
+if [ ! -f "$exe" ]; then
+  echo "$exe is missing: build the Windows preset first (cmake --preset windows)." >&2
+  exit 1
+fi
+exe=$(cd "$(dirname "$exe")" && pwd)/kestrum.exe
+
+. scripts/wine-prefix.sh
+wine_prefix_start --x
+fail() {
+  echo "windows-smoke: $*" >&2
+  exit 1
+}
+
+# The window asks for "MS UI Gothic", which only Windows has.
+"$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS UI Gothic" /t REG_SZ \
+  /d IPAPGothic /f >/dev/null 2>&1 || fail "could not map the font"
+
+# The picture's file: a tag, then a fixed pattern, as the Linux picture has.
+work=$(mktemp -d)
+trap 'rm -rf "$work"; wine_prefix_end' EXIT
+{
+  printf 'KSTR'
+  for ((i = 4; i < 256; i++)); do
+    # shellcheck disable=SC2059 # the format is the one byte to write
+    printf "\\$(printf '%03o' $(((i * 29 + 7) & 255)))"
+  done
+} >"$work/firmware.bin"
+# The program runs in that folder, so the file field shows the short name.
+file=firmware.bin
+
+(cd "$work" && exec "$WINE" "$exe") &
+app=$!
+win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kestrum$' | head -n 1) || true
+[ -n "$win" ] || fail "the Kestrum window did not appear within 60 seconds"
+sleep 1
+# Without a window manager the window gets the keyboard directly. The file
+# field has the focus first; Tab goes on in the window's tab order.
+xdotool windowfocus --sync "$win"
+xdotool type --delay 20 "$file"
+xdotool key Tab Tab Tab Tab Right  # to the unit group: 2 bytes
+xdotool key Tab Tab ctrl+a         # the start address
+xdotool type --delay 20 0
+xdotool key Tab ctrl+a             # the end address
+xdotool type --delay 20 FF
+xdotool key alt+s                  # the Sum command
+sleep 2
+mkdir -p "$(dirname "$shot")"
+import -window "$win" -strip -define png:exclude-chunks=date,time "png:$shot"
+
+xdotool windowfocus --sync "$win"
+xdotool key alt+F4
+for _ in $(seq 1 30); do
+  kill -0 "$app" 2>/dev/null || break
+  sleep 1
+done
+if kill -0 "$app" 2>/dev/null; then
+  kill "$app" 2>/dev/null || true
+  fail "the program did not end within 30 seconds of Alt+F4"
+fi
+
+settings=$("$WINE" reg query 'HKCU\Software\ORVELT\Kestrum' 2>/dev/null | tr -d '\r')
+history=$("$WINE" reg query 'HKCU\Software\ORVELT\Kestrum\TgtFNameHistory' 2>/dev/null | tr -d '\r')
+# One line per value: name, type, data, as reg query prints them.
+expect() {
+  local listing=$1 name=$2 type=$3 data=$4
+  grep -qxF "    $name    $type    $data" <<<"$listing" ||
+    fail "expected $name as $type \"$data\"; the key holds:"$'\n'"$listing"
+}
+expect "$settings" TgtFName REG_SZ "$file"
+expect "$settings" Endian REG_DWORD 0x0
+expect "$settings" Unit REG_DWORD 0x1
+expect "$settings" Sign REG_DWORD 0x0
+expect "$settings" BeginAddr REG_SZ 0
+expect "$settings" EndAddr REG_SZ FF
+# Only a sum that succeeded puts the file into the history.
+expect "$history" 0 REG_SZ "$file"
+echo "windows-smoke: the window summed, closed and stored its settings; picture in $shot"
