@@ -21,11 +21,9 @@ QWidget* NativeWidget(const TControl& control);
 // the widget as usual.
 void BindLifetimeToWidget(TControl* control);
 
-inline QString ToQString(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-inline std::string FromQString(const QString& text) {
-    return text.toStdString();
-}
+// UTF-8 both ways; bytes that are not valid UTF-8 come back unchanged
+// (QtText.cpp), so that any file name of the system survives the controls.
+QString ToQString(const std::string& text);
+std::string FromQString(const QString& text);
 
 }  // namespace kestrum

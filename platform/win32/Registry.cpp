@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <cstring>
-#include <cwchar>
 #include <vector>
 
 #include "platform/win32/WideText.h"
@@ -155,7 +154,13 @@ std::string TRegistry::ReadString(const std::string& name) {
     // The text ends at its terminating zero, or with the data when it has none.
     std::wstring text(data.size() / sizeof(wchar_t), L'\0');
     std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
-    text.resize(std::wcslen(text.c_str()));
+    while (!text.empty() && text.back() == L'\0') {
+        text.pop_back();
+    }
+    // A zero inside would cut the text short wherever it is used as a name.
+    if (text.find(L'\0') != std::wstring::npos) {
+        throw ERegistryException("The settings value \"" + name + "\" is not a string.");
+    }
     return win32::Narrow(text);
 }
 

@@ -113,6 +113,7 @@ TEST_F(SettingsTest, LoadStopsAtTheFirstUnreadableValue) {
          with("Endian", std::string("x")),
          {"f.bin", 0, 0, 0, "0", "0"}},
         {"file name stored as an integer", with("TgtFName", 5), kDesign},
+        {"file name holding a NUL", with("TgtFName", std::string("f.bin\0x", 7)), kDesign},
         {"sign missing", {full[0], full[1], full[2]}, {"f.bin", 1, 1, 0, "0", "0"}},
         {"address not hexadecimal",
          with("BeginAddr", std::string(" -x ")),
@@ -155,6 +156,31 @@ TEST_F(SettingsTest, StoredUnitBelowMinusOneIsRefusedAtTheRange) {
     form->RGroupUnit->SetItemIndex(1);  // choosing a unit makes the range valid
     EXPECT_EQ(form->LabelBeginAddr->FontColor(), clWindowText);
     EXPECT_EQ(form->LabelBeginData->Caption(), "01 02 ");
+}
+
+// A Linux file name need not be UTF-8: its bytes name the file through the
+// window, its sum and the next start.
+TEST_F(SettingsTest, FileNameThatIsNotUtf8KeepsItsBytes) {
+    const std::string file = WriteFile("\xFF\xFE.bin", {1, 2});
+    Store({{"TgtFName", file},
+           {"Endian", 0},
+           {"Unit", 0},
+           {"Sign", 0},
+           {"BeginAddr", std::string("0")},
+           {"EndAddr", std::string("1")}});
+    {
+        auto form = OpenWindow();
+        EXPECT_EQ(form->HCBoxTgtFile->Text(), file);
+        form->ButtonGo->Click();
+        EXPECT_EQ(form->LabelSumDec->Caption(), "3");
+        form->Hide();
+    }
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(kSettingsKey, false));
+    EXPECT_EQ(registry.ReadString("TgtFName"), file);
+    ASSERT_TRUE(registry.OpenKey(kHistoryKey, false));
+    EXPECT_EQ(registry.ReadString("0"), file);
+    EXPECT_TRUE(boxes_.empty());
 }
 
 // What goes wrong with the store is told once in the run, in a warning box

@@ -41,13 +41,17 @@ TEST_F(RegistryTest, ReadsThatFail) {
     WriteText(store_,
               "Windows Registry Editor Version 5.00\n\n"
               "[HKEY_CURRENT_USER\\Software\\ORVELT\\Kestrum]\n"
-              "\"Str\"=\"x\"\n\"Int\"=dword:00000007\n\"Bin\"=hex:01\n\"NoBytes\"=hex(2):\n\n");
+              "\"Str\"=\"x\"\n\"Int\"=dword:00000007\n\"Bin\"=hex:01\n\"NoBytes\"=hex(2):\n"
+              "\"Nul\"=\"a\\0b\"\n\"Bytes\"=\"\xFF\xFE\"\n\n");
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kKey, false));
     EXPECT_EQ(reg.ReadString("Missing"), "");
     EXPECT_EQ(reg.ReadString("NoBytes"), "");  // no data reads as empty, whatever its type
     EXPECT_THROW(reg.ReadString("Int"), ERegistryException);
     EXPECT_THROW(reg.ReadString("Bin"), ERegistryException);
+    // A text with a NUL could not be given to the file functions whole.
+    EXPECT_THROW(reg.ReadString("Nul"), ERegistryException);
+    EXPECT_EQ(reg.ReadString("Bytes"), "\xFF\xFE");  // not UTF-8, kept as it is
     EXPECT_THROW(reg.ReadInteger("Missing"), ERegistryException);
     EXPECT_THROW(reg.ReadInteger("Str"), ERegistryException);
     EXPECT_THROW(reg.ReadInteger("Bin"), ERegistryException);

@@ -106,6 +106,8 @@ TEST_F(Win32RegistryTest, ValuesWrittenByOtherPrograms) {
     };
     SetRaw(key, "Ansi", REG_SZ, bytesOf(japanese));  // with its zero
     SetRaw(key, "NoZero", REG_SZ, bytesOf(L"abc"));  // without one
+    SetRaw(key, "Zeros", REG_SZ, bytesOf(std::wstring(L"ab\0\0", 4)));
+    SetRaw(key, "Inside", REG_SZ, bytesOf(std::wstring(L"a\0b", 3)));
     SetRaw(key, "Dword", REG_DWORD, {7, 0, 0, 0});
     SetRaw(key, "Binary", REG_BINARY, {1});
     SetRaw(key, "NoBytes", REG_BINARY, {});
@@ -115,6 +117,8 @@ TEST_F(Win32RegistryTest, ValuesWrittenByOtherPrograms) {
     ASSERT_TRUE(reg.OpenKey(kKey, false));
     EXPECT_EQ(reg.ReadString("Ansi"), "ファイル");
     EXPECT_EQ(reg.ReadString("NoZero"), "abc");
+    EXPECT_EQ(reg.ReadString("Zeros"), "ab");
+    EXPECT_THROW(reg.ReadString("Inside"), ERegistryException);  // would name "a" only
     EXPECT_EQ(reg.ReadString("Missing"), "");
     EXPECT_EQ(reg.ReadString("NoBytes"), "");  // no data reads as empty, whatever its type
     EXPECT_EQ(reg.ReadInteger("Dword"), 7);

@@ -129,6 +129,43 @@ TEST(ComboBox, UserTypingAndPickingFireOnChange) {
 
 // Enter in an edit or in the combo box runs the form's default button, and
 // the combo box does not take the text into its list.
+// A file name on Linux is any bytes: what is not UTF-8 comes back from the
+// controls byte for byte, and valid UTF-8 shows as the characters it encodes.
+TEST(Texts, BytesThatAreNotUtf8ComeBackUnchanged) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"FF FE", "\xFF\xFE", false},
+        {"inside a path", "/tmp/a\xFF\xFE b.bin", false},
+        {"a lead byte cut short", "x\xE3\x81", false},
+        {"an overlong slash", "\xC0\xAF", false},
+        {"an encoded surrogate", "\xED\xA0\x80", false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"a lone continuation byte", "\x80", false},
+        {"Japanese and beyond the basic plane", "データ𠮷.bin", true},
+        {"U+FFFD itself", "\xEF\xBF\xBD", true},
+    };
+    TForm form;
+    auto* edit = new TEdit(&form);
+    auto* box = new TComboBox(&form);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        edit->SetText(c.bytes);
+        box->SetText(c.bytes);
+        box->Items().Add(c.bytes);
+        EXPECT_EQ(edit->Text(), c.bytes);
+        EXPECT_EQ(box->Text(), c.bytes);
+        EXPECT_EQ(box->Items().Get(box->Items().Count() - 1), c.bytes);
+        EXPECT_EQ(FromQString(LineEdit(*box)->text()), c.bytes);
+        if (c.utf8) {
+            EXPECT_EQ(LineEdit(*box)->text(), QString::fromUtf8(c.bytes.c_str()));
+        }
+    }
+}
+
 TEST(DefaultButton, EnterInAnEditOrTheComboBoxClicksIt) {
     TForm form;
     auto* other = new TButton(&form);

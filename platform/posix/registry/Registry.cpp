@@ -301,7 +301,9 @@ std::string TRegistry::ReadString(const std::string& name) {
     if (!value) {
         return {};
     }
-    if (value->kind == regfile::ValueKind::String) {
+    // A NUL would cut the text short wherever it is used as a name, so the
+    // value is not a string that can be read whole.
+    if (value->kind == regfile::ValueKind::String && value->data.find('\0') == std::string::npos) {
         return value->data;
     }
     if (value->kind == regfile::ValueKind::Other && value->empty) {
