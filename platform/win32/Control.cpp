@@ -2,6 +2,7 @@
 // dpi, colours and the bold font.
 #include "platform/win32/Win32Support.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kestrum {
@@ -87,6 +88,12 @@ void TControl::SetFontBold(bool bold) {
     Native(*this).bold = bold;
     ApplyFormFont(Hwnd(*this));
     Relayout(Hwnd(*this));  // a label that fits its text grows with the weight
+}
+
+void TControl::SetFontHeight(int pixels) {
+    Native(*this).fontHeight = std::max(1, pixels);
+    ApplyFormFont(Hwnd(*this));
+    Relayout(Hwnd(*this));
 }
 
 bool TControl::Enabled() const {

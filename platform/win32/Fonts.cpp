@@ -1,5 +1,6 @@
 // The form's font: the family asked for, or a Japanese UI font where it is
 // missing, made for the form's dpi, with a bold twin for the totals.
+#include <algorithm>
 #include <array>
 
 #include "platform/win32/Win32Support.h"
@@ -77,11 +78,35 @@ void Release(HFONT& font) {
 // before the old ones go (ReleaseFonts).
 FormFonts MakeFormFonts(const FormWindow& form) {
     if (form.fontFamily.empty() || form.fontHeight <= 0) {
-        return {MakeMessageFont(form.dpi, false), MakeMessageFont(form.dpi, true)};
+        return {MakeMessageFont(form.dpi, false), MakeMessageFont(form.dpi, true), {}};
     }
     const std::wstring family = ChooseFamily(form.fontFamily);
     return {MakeFont(family, form.fontHeight, form.dpi, false),
-            MakeFont(family, form.fontHeight, form.dpi, true)};
+            MakeFont(family, form.fontHeight, form.dpi, true), family};
+}
+
+HFONT MakeSizedFont(const FormWindow& form, int height, bool bold) {
+    std::wstring family = form.chosenFamily;
+    if (family.empty()) {
+        LOGFONTW message{};
+        GetObjectW(form.font, sizeof message, &message);
+        family = message.lfFaceName;
+    }
+    return MakeFont(family, height, form.dpi, bold);
+}
+
+SIZE MeasureText(HWND hwnd, HFONT font) {
+    const std::wstring text = Widen(WindowText(hwnd));
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    extent.cy = std::max<LONG>(extent.cy, metrics.tmHeight);
+    return extent;
 }
 
 void ReleaseFonts(FormFonts& fonts) {

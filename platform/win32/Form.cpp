@@ -185,6 +185,7 @@ void LayOutForm(FormWindow& form) {
     FormFonts fresh = MakeFormFonts(form);
     form.font = fresh.normal;
     form.boldFont = fresh.bold;
+    form.chosenFamily = fresh.family;
     // Fonts first: a label that fits its text measures it in the new font.
     EnumChildWindows(
         form.hwnd,

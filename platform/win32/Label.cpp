@@ -2,6 +2,8 @@
 // selectable, so that its text can be marked and copied.
 #include "platform/win32/Win32Support.h"
 
+#include <algorithm>
+
 namespace kestrum {
 
 using namespace win32;
@@ -17,20 +19,11 @@ bool IsEdit(HWND hwnd) {
     return lstrcmpiW(name, L"Edit") == 0;
 }
 
-// The text's extent in the window's font; an empty text keeps a line's height.
-SIZE TextExtent(HWND hwnd) {
-    const std::wstring text = Widen(WindowText(hwnd));
-    HDC dc = GetDC(hwnd);
-    auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
-    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    extent.cy = std::max<LONG>(extent.cy, metrics.tmHeight);
-    return extent;
+// Below this a shrunk caption would no longer be legible.
+constexpr int kSmallestHeight = 7;
+
+HFONT CurrentFont(HWND hwnd) {
+    return reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
 }
 
 }  // namespace
@@ -57,20 +50,54 @@ void TLabel::SetCaption(const std::string& caption) {
     }
 }
 
-// Sized in device pixels, so that rounding to 96 dpi never clips the text.
+// Sized in device pixels, so that rounding to 96 dpi never clips the text. A
+// caption wider than the fit width gets a smaller font and sits on the bottom
+// of the full font's line, so that it stays on its row.
 void TLabel::FitToText() {
     HWND hwnd = Hwnd(*this);
     NativeControl& record = Native(*this);
     FormWindow* form = FormOf(hwnd);
     const UINT dpi = form ? form->dpi : WindowDpi(hwnd);
-    SIZE extent = TextExtent(hwnd);
+    if (record.drawnHeight > 0) {
+        record.drawnHeight = 0;
+        ApplyFormFont(hwnd);
+    }
+    const SIZE full = MeasureText(hwnd, CurrentFont(hwnd));
+    SIZE extent = full;
+    const int baseHeight = record.fontHeight > 0 ? record.fontHeight : form ? form->fontHeight : 0;
+    if (form && fitWidth_ > 0 && baseHeight > 0 && full.cx > Scale(fitWidth_, dpi)) {
+        for (int height = baseHeight - 1; height >= kSmallestHeight; --height) {
+            HFONT candidate = MakeSizedFont(*form, height, record.bold);
+            extent = MeasureText(hwnd, candidate);
+            DeleteObject(candidate);
+            record.drawnHeight = height;
+            if (extent.cx <= Scale(fitWidth_, dpi)) {
+                break;
+            }
+        }
+        ApplyFormFont(hwnd);
+    }
     if (IsEdit(hwnd) && extent.cx > 0) {
         extent.cx += Scale(2, dpi);  // room for the caret at the end, or the text would scroll
     }
     record.width = Unscale(extent.cx, dpi);
-    record.height = Unscale(extent.cy, dpi);
-    SetWindowPos(hwnd, nullptr, Scale(record.left, dpi), Scale(record.top, dpi), extent.cx,
-                 extent.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    record.height = Unscale(full.cy, dpi);
+    SetWindowPos(hwnd, nullptr, Scale(record.left, dpi),
+                 Scale(record.top, dpi) + (full.cy - extent.cy), extent.cx, extent.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Windows reads a label's text to screen readers; a name of its own would need
+// the accessibility interfaces of oleacc, which the program does not link.
+void TLabel::SetAccessibleName(const std::string& name) {
+    accessibleName_ = name;
+}
+
+void TLabel::SetFitWidth(int width) {
+    fitWidth_ = std::max(0, width);
+    if (autoSize_) {
+        FitToText();
+    }
 }
 
 // The window is made anew in the other class; the record, text, font, place

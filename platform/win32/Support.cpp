@@ -96,6 +96,9 @@ void Attach(HWND hwnd, NativeControl* native) {
 }
 
 void Detach(HWND hwnd) {
+    if (NativeControl* native = Native(hwnd); native && native->ownFont) {
+        DeleteObject(native->ownFont);
+    }
     delete Native(hwnd);
     RemovePropW(hwnd, kRecordProperty);
 }
@@ -122,10 +125,23 @@ void ApplyFormFont(HWND hwnd) {
     FormWindow* form = FormOf(hwnd);
     NativeControl* native = Native(hwnd);
     HFONT font = nullptr;
-    if (form) {
-        font = native && native->bold && form->boldFont ? form->boldFont : form->font;
+    HFONT replaced = nullptr;
+    if (form && native) {
+        const int height = native->drawnHeight > 0 ? native->drawnHeight : native->fontHeight;
+        if (height > 0) {
+            replaced = native->ownFont;
+            native->ownFont = MakeSizedFont(*form, height, native->bold);
+            font = native->ownFont;
+        } else {
+            font = native->bold && form->boldFont ? form->boldFont : form->font;
+        }
+    } else if (form) {
+        font = form->font;
     }
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (replaced) {
+        DeleteObject(replaced);  // only once the window holds the new one
+    }
 }
 
 void Relayout(HWND hwnd) {

@@ -46,6 +46,9 @@ struct NativeControl {
     TControl* control = nullptr;                   // null for parts of a control (a radio button)
     int left = 0, top = 0, width = 0, height = 0;  // at 96 dpi
     bool bold = false;
+    int fontHeight = 0;       // a character height of its own at 96 dpi; 0: the form's
+    int drawnHeight = 0;      // smaller, to fit a width (TLabel::SetFitWidth); 0: none
+    HFONT ownFont = nullptr;  // made for fontHeight or drawnHeight, owned here
     // A WM_COMMAND notification that this window sent to its parent.
     std::function<void(UINT code)> onCommand;
     // Puts the window where its design bounds say at this dpi; empty: the
@@ -83,6 +86,7 @@ struct FormWindow {
     int fontHeight = 0;       // character height at 96 dpi
     HFONT font = nullptr;     // owned by the form
     HFONT boldFont = nullptr;
+    std::wstring chosenFamily;  // the family the fonts were made of
     TColor color = clBtnFace;
     HBRUSH brush = nullptr;  // for a colour that is no system colour
     bool visible = false;
@@ -96,10 +100,15 @@ struct FormWindow {
 struct FormFonts {
     HFONT normal = nullptr;
     HFONT bold = nullptr;
+    std::wstring family;  // the one installed, or what the font mapper gets
 };
 // The fonts for the form's family, height and dpi (Fonts.cpp).
 FormFonts MakeFormFonts(const FormWindow& form);
 void ReleaseFonts(FormFonts& fonts);
+// A font of the form's family at another character height (at 96 dpi).
+HFONT MakeSizedFont(const FormWindow& form, int height, bool bold);
+// The extent of the window's text in a font; an empty text has a line's height.
+SIZE MeasureText(HWND hwnd, HFONT font);
 
 // The form that a window of the layer belongs to, or null.
 FormWindow* FormOf(HWND hwnd);
