@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Checks the release packages in a folder as their users meet them. The Debian
-# package: lintian without errors or warnings, nothing outside /usr, installed
-# with apt-get (as root), the programs and the desktop entry work from the
-# system, and removing it leaves none of its files behind.
+# Checks the release packages in a folder as their users meet them.
+# The Debian package: lintian without errors or warnings, nothing outside /usr,
+# installed with apt-get (as root), the programs and the desktop entry work
+# from the system, and removing it leaves none of its files behind.
+# The Windows zip and installer, under Wine: the zip holds the programs and
+# Windows text files; the installer installs silently for the user, the
+# installed program works, and the silent uninstall removes every program file
+# and entry but keeps the user's settings.
 #   scripts/check-packages.sh PACKAGE_DIR
 set -euo pipefail
 
@@ -96,6 +100,93 @@ check_deb() {
   exec {lock}>&-
 }
 
+# The Windows packages run in one Wine prefix: the caller's, when it exported
+# a booted one, or one booted here.
+wine_ready=0
+wine_start() {
+  [ "$wine_ready" = 1 ] && return
+  . "$(dirname "$0")/wine-prefix.sh"
+  wine_prefix_start
+  trap 'wine_prefix_end; rm -rf "$work"' EXIT
+  wine_ready=1
+}
+# Runs a Windows program; its console output comes with CR LF.
+wine_run() { "$WINE" "$@" 2>/dev/null | tr -d '\r'; }
+
+# Checks one installed or unpacked kestrum-sum.exe: its version and a sum.
+check_sum_exe() {
+  local exe=$1 version=$2 out
+  out=$(wine_run "$exe" --version) || true
+  [ "$out" = "kestrum-sum $version" ] || fail "$exe --version gave '$out'"
+  cp "$work/data.bin" "$WINEPREFIX/drive_c/kestrum-data.bin"
+  out=$(wine_run "$exe" --unit 2 --little 'C:\kestrum-data.bin' 0 3) || true
+  [ "$out" = "$expected_sum" ] || fail "$exe gave '$out' for the sum"
+}
+
+check_zip() {
+  local zip=$1 version=$2 top f
+  echo "-- $(basename "$zip")"
+  top=$(basename "$zip" .zip)
+  unzip -q "$zip" -d "$work/zip"
+  for f in kestrum-sum.exe LICENSE.txt README.txt; do
+    [ -f "$work/zip/$top/$f" ] || fail "$(basename "$zip") has no $top/$f"
+  done
+  for f in LICENSE.txt README.txt; do
+    # Every line ends with CR LF.
+    if [ -f "$work/zip/$top/$f" ] && grep -q $'[^\r]$\|^$' "$work/zip/$top/$f"; then
+      fail "$top/$f has lines without Windows line ends"
+    fi
+  done
+  wine_start
+  check_sum_exe "$work/zip/$top/kestrum-sum.exe" "$version"
+}
+
+check_installer() {
+  local setup=$1 version=$2 key dir location f window=0
+  echo "-- $(basename "$setup")"
+  wine_start
+  unzip -Z1 "$packages"/*.zip 2>/dev/null | grep -q '/kestrum\.exe$' && window=1
+  key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrum'
+  "$WINE" reg add 'HKCU\Software\ORVELT\Kestrum' /v PackageCheck /d kept /f >/dev/null 2>&1
+
+  echo "-- silent install"
+  "$WINE" "$setup" /S 2>/dev/null || fail "$(basename "$setup") /S failed"
+  location=$(wine_run reg query "$key" /v InstallLocation | sed -n 's/.*REG_SZ *//p')
+  case "$location" in
+    *'\AppData\Local\Programs\Kestrum') ;;
+    *) fail "installed to '$location', not the user's programs folder"; return ;;
+  esac
+  dir=$(wine_run winepath -u "$location")
+  for f in kestrum-sum.exe LICENSE.txt README.txt Uninstall.exe; do
+    [ -f "$dir/$f" ] || fail "the installer put no $f into $location"
+  done
+  wine_run reg query "$key" /v DisplayVersion | grep -q "REG_SZ *$version\$" ||
+    fail "the installed programs list shows no version $version"
+  wine_run reg query "$key" /v UninstallString | grep -q 'Uninstall\.exe' ||
+    fail "the installed programs list has no uninstaller"
+  start_menu=$(wine_run winepath -u 'C:\users')
+  if [ "$window" = 1 ] && ! find "$start_menu" -path '*/Start Menu/Programs/Kestrum.lnk' | grep -q .; then
+    fail "the installer made no Start-menu entry"
+  fi
+  check_sum_exe "$dir/kestrum-sum.exe" "$version"
+
+  echo "-- silent uninstall"
+  "$WINE" "$dir/Uninstall.exe" /S 2>/dev/null || fail "Uninstall.exe /S failed"
+  # The uninstaller runs on from a copy of itself; wait for it to finish.
+  for _ in $(seq 60); do
+    [ -e "$dir" ] || break
+    sleep 1
+  done
+  if [ -e "$dir" ]; then
+    fail "the uninstaller left $(cd "$dir" && find . | sed 1d | tr '\n' ' ')"
+  fi
+  find "$start_menu" -name 'Kestrum.lnk' | grep -q . && fail "the uninstaller left the Start-menu entry"
+  wine_run reg query "$key" >/dev/null && fail "the uninstaller left the installed programs entry"
+  wine_run reg query 'HKCU\Software\ORVELT\Kestrum' /v PackageCheck | grep -q kept ||
+    fail "the uninstaller removed the user's settings"
+  "$WINE" reg delete 'HKCU\Software\ORVELT\Kestrum' /v PackageCheck /f >/dev/null 2>&1 || true
+}
+
 found=0
 for deb in "$packages"/*.deb; do
   [ -e "$deb" ] || continue
@@ -103,6 +194,14 @@ for deb in "$packages"/*.deb; do
   check_deb "$deb"
 done
 [ "$found" -eq 1 ] || fail "no Debian package in $packages"
+for zip in "$packages"/*-windows-x64.zip; do
+  [ -e "$zip" ] || continue
+  check_zip "$zip" "$(basename "$zip" | sed 's/^kestrum-\(.*\)-windows-x64\.zip$/\1/')"
+done
+for setup in "$packages"/*-windows-x64-setup.exe; do
+  [ -e "$setup" ] || continue
+  check_installer "$setup" "$(basename "$setup" | sed 's/^kestrum-\(.*\)-windows-x64-setup\.exe$/\1/')"
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) of the packages failed." >&2

@@ -64,5 +64,5 @@ fi
 
 echo "== packages"
 scripts/package.sh
-scripts/check-packages.sh build/package/packages
+scripts/check-packages.sh build/packages
 echo "All tests passed."
