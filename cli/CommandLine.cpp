@@ -54,7 +54,7 @@ TCommandLine UsageError(std::string problem) {
 
 const char* UsageLine() {
     return "usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] [--checksum | --print FORM] "
-           "FILE START END\n";
+           "[--progress] FILE START END\n";
 }
 
 const char* UsageDetails() {
@@ -66,6 +66,7 @@ const char* UsageDetails() {
            "  --checksum also print the checksum forms, one line each (sum16: 1234)\n"
            "  --print FORM\n"
            "             print only the value of one form, for scripts\n"
+           "  --progress show how far the sum is, on standard error when it is a terminal\n"
            "  --         ends the options (for a START such as -1)\n"
            "  --version  prints the version (also -V)\n"
            "Checksum forms, in zero-padded upper-case hexadecimal:\n"
@@ -100,6 +101,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             result.Inputs.SignIndex = 1;
         } else if (arg == "--checksum") {
             result.Checksums = true;
+        } else if (arg == "--progress") {
+            result.Progress = true;
         } else if (IsOption(arg, "--print")) {
             const std::optional<std::string_view> name = OptionValue(args, i, "--print");
             if (!name) {

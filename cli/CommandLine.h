@@ -17,10 +17,12 @@ struct TCommandLine {
     std::string Problem;                 // what was wrong, for a usage error
     bool Checksums = false;              // --checksum: every form after the totals
     std::optional<TChecksumForm> Print;  // --print FORM: that one bare value only
+    bool Progress = false;               // --progress: a meter on a terminal's stderr
 };
 
 // Parses the arguments after the program name:
-//   [--unit 1|2|4] [--little] [--signed] [--checksum | --print FORM] FILE START END
+//   [--unit 1|2|4] [--little] [--signed] [--checksum | --print FORM] [--progress]
+//   FILE START END
 //   --help | --version | -V
 // Options may come before or between the operands; "--" ends them.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);

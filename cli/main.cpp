@@ -5,14 +5,17 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/RunControl.h"
 #include "engine/Checksum.h"
 #include "engine/SumRun.h"
 #include "engine/Validation.h"
+#include "platform/Terminal.h"
 
 namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitInterrupted = 130;  // as a shell reports a program ended by Ctrl+C
 
 int Fail(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
@@ -36,6 +39,8 @@ std::string ResultText(const kestrum::TCommandLine& command, std::int64_t total)
 }
 
 int Sum(const kestrum::TCommandLine& command) {
+    kestrum::TSumMonitor monitor;
+    const kestrum::TInterruptCancels interrupt(monitor);
     kestrum::TParam param;
     std::string errorText;
     if (!kestrum::ValidateInput(param, command.Inputs, &errorText)) {
@@ -43,7 +48,16 @@ int Sum(const kestrum::TCommandLine& command) {
     }
     std::string output;
     try {
-        output = ResultText(command, kestrum::SumFile(param));
+        const bool meter = command.Progress && kestrum::StandardErrorIsTerminal();
+        const std::int64_t total =
+            meter ? kestrum::SumFileWithMeter(param, monitor) : kestrum::SumFile(param, &monitor);
+        // Ctrl+C just after the last block still means: no total.
+        if (monitor.Cancelled()) {
+            return kExitInterrupted;
+        }
+        output = ResultText(command, total);
+    } catch (const kestrum::ESumCancelled&) {
+        return kExitInterrupted;
     } catch (const std::exception& e) {  // ESumError carries the user's text
         return Fail(e.what());
     }

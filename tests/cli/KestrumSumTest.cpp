@@ -86,6 +86,8 @@ TEST_F(KestrumSumTest, PrintsTheTotalInDecimalAndHex) {
         {{file_, "--unit=4", "0", "--little", "3"}, "Dec: 33554688\nHex: 2000100\n"},
         {{file_, "--signed", "1", "1"}, "Dec: 1\nHex: 1\n"},
         {{"--unit", "1", "--", file_, "0", "3"}, "Dec: 3\nHex: 3\n"},
+        // No meter where standard error is not a terminal.
+        {{"--progress", file_, "0", "3"}, "Dec: 3\nHex: 3\n"},
     };
     for (const Case& c : cases) {
         const TRun run = Run(c.args);
@@ -169,11 +171,11 @@ TEST_F(KestrumSumTest, HelpPrintsTheUsageAndSucceeds) {
     const TRun run = Run({file_, "--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] "
-                            "[--checksum | --print FORM] FILE START END\n",
+                            "[--checksum | --print FORM] [--progress] FILE START END\n",
                             0),
               0u);
     for (const char* name : {"sum8", "sum16", "sum32", "neg8", "neg16", "neg32", "not8", "not16",
-                             "not32", "--checksum", "--print FORM"}) {
+                             "not32", "--checksum", "--print FORM", "--progress"}) {
         EXPECT_NE(run.out.find(name), std::string::npos) << name;
     }
     EXPECT_EQ(run.err, "");

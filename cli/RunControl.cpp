@@ -1,0 +1,89 @@
+#include "cli/RunControl.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <future>
+#include <string>
+
+namespace kestrum {
+
+namespace {
+
+std::atomic<TSumMonitor*> interrupted{nullptr};
+static_assert(std::atomic<TSumMonitor*>::is_always_lock_free);
+
+extern "C" void CancelOnInterrupt(int) {
+    if (TSumMonitor* monitor = interrupted.load()) {
+        monitor->Cancel();
+    }
+    std::signal(SIGINT, SIG_DFL);  // the next Ctrl+C is not held up by the run
+}
+
+std::string Amount(std::uint64_t bytes, std::uint64_t unitBytes, const char* unitName) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", static_cast<double>(bytes) / unitBytes, unitName);
+    return text;
+}
+
+// "kestrum-sum: 37% (760.0 of 2048.0 MiB)"
+std::string MeterLine(const TSumMonitor& monitor) {
+    const std::uint64_t length = monitor.Length();
+    const std::uint64_t done = monitor.Done();
+    const bool large = length >= (std::uint64_t{10} << 20);
+    const std::uint64_t unitBytes = large ? std::uint64_t{1} << 20 : 1024;
+    const char* unitName = large ? "MiB" : "KiB";
+    const auto percent = length == 0 ? 0 : static_cast<int>(done * 100 / length);
+    return "kestrum-sum: " + std::to_string(percent) + "% (" + Amount(done, unitBytes, unitName) +
+           " of " + Amount(length, unitBytes, unitName) + ")";
+}
+
+// Rewrites one line of standard error; erases it when it goes away.
+class TMeter {
+public:
+    void Draw(const std::string& line) {
+        // Blanks cover what a longer line before left behind.
+        const std::size_t pad = width_ > line.size() ? width_ - line.size() : 0;
+        std::fprintf(stderr, "\r%s%s", line.c_str(), std::string(pad, ' ').c_str());
+        std::fflush(stderr);
+        width_ = std::max(width_, line.size());
+    }
+    ~TMeter() {
+        if (width_ > 0) {
+            std::fprintf(stderr, "\r%s\r", std::string(width_, ' ').c_str());
+            std::fflush(stderr);
+        }
+    }
+
+private:
+    std::size_t width_ = 0;
+};
+
+}  // namespace
+
+TInterruptCancels::TInterruptCancels(TSumMonitor& monitor) {
+    interrupted.store(&monitor);
+    std::signal(SIGINT, CancelOnInterrupt);
+}
+
+TInterruptCancels::~TInterruptCancels() {
+    std::signal(SIGINT, SIG_DFL);
+    interrupted.store(nullptr);
+}
+
+std::int64_t SumFileWithMeter(const TParam& param, TSumMonitor& monitor) {
+    using namespace std::chrono_literals;
+    std::future<std::int64_t> run =
+        std::async(std::launch::async, [&] { return SumFile(param, &monitor); });
+    TMeter meter;
+    const auto start = std::chrono::steady_clock::now();
+    while (run.wait_for(100ms) != std::future_status::ready) {
+        if (std::chrono::steady_clock::now() - start >= 500ms) {
+            meter.Draw(MeterLine(monitor));
+        }
+    }
+    return run.get();
+}
+
+}  // namespace kestrum

@@ -1,0 +1,27 @@
+// What kestrum-sum does around a run: Ctrl+C stops it, and --progress shows a
+// meter while it goes on.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Param.h"
+#include "engine/SumRun.h"
+
+namespace kestrum {
+
+// While it exists, Ctrl+C (SIGINT) cancels the monitor's run instead of ending
+// the program; a second Ctrl+C ends it at once, as usual.
+class TInterruptCancels {
+public:
+    explicit TInterruptCancels(TSumMonitor& monitor);
+    ~TInterruptCancels();
+    TInterruptCancels(const TInterruptCancels&) = delete;
+    TInterruptCancels& operator=(const TInterruptCancels&) = delete;
+};
+
+// Sums the file as SumFile does, drawing a one-line meter on standard error
+// from half a second into the run on (a short run draws nothing) and clearing
+// it again on every way out.
+std::int64_t SumFileWithMeter(const TParam& param, TSumMonitor& monitor);
+
+}  // namespace kestrum
