@@ -86,6 +86,7 @@ bool TRegistry::Impl::Load() {
     blocked.clear();
     view = {};
     if (storePath.empty()) {
+        Notify(TStoreNotice::EKind::CannotSave, "no home folder is known");
         return false;
     }
     // Whatever the file is, it reads as a store (empty when it is none); only
@@ -177,7 +178,6 @@ void TRegistry::Impl::RequireWritable() {
     }
     std::string error;
     if (storePath.empty()) {
-        Notify(TStoreNotice::EKind::CannotSave, "no home folder is known");
         throw ERegistryException("Cannot write the settings: no home folder is known.");
     }
     if (!lock.Open(storePath, error)) {
