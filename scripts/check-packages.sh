@@ -194,6 +194,9 @@ for deb in "$packages"/*.deb; do
   check_deb "$deb"
 done
 [ "$found" -eq 1 ] || fail "no Debian package in $packages"
+if [ "${CI:-}" = true ] && ! ls "$packages"/*-windows-x64.zip "$packages"/*-windows-x64-setup.exe >/dev/null 2>&1; then
+  fail "CI needs the Windows zip and installer in $packages"
+fi
 for zip in "$packages"/*-windows-x64.zip; do
   [ -e "$zip" ] || continue
   check_zip "$zip" "$(basename "$zip" | sed 's/^kestrum-\(.*\)-windows-x64\.zip$/\1/')"
