@@ -1,5 +1,4 @@
 // kestrum-sum: the engine's total for scripts and build pipelines.
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "engine/Checksum.h"
 #include "engine/SumRun.h"
 #include "engine/Validation.h"
+#include "platform/Console.h"
 #include "platform/Terminal.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitInterrupted = 130;  // as a shell reports a program ended by Ctrl+C
 
 int Fail(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    kestrum::WriteStandardError(text + "\n");
     return kExitFailure;
 }
 
@@ -62,7 +62,7 @@ int Sum(const kestrum::TCommandLine& command) {
         return Fail(e.what());
     }
     // A total that could not be written must not look like a success.
-    if (std::fputs(output.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+    if (!kestrum::WriteStandardOutput(output)) {
         return Fail("kestrum-sum: cannot write the result");
     }
     return 0;
@@ -71,19 +71,21 @@ int Sum(const kestrum::TCommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> args = kestrum::ProgramArguments(argc, argv);
     const kestrum::TCommandLine command = kestrum::ParseCommandLine(args);
     switch (command.Action) {
         case kestrum::TCommandLine::EAction::Help:
-            std::fputs(kestrum::UsageLine(), stdout);
-            std::fputs(kestrum::UsageDetails(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : Fail("kestrum-sum: cannot write the usage");
+            return kestrum::WriteStandardOutput(std::string(kestrum::UsageLine()) +
+                                                kestrum::UsageDetails())
+                       ? 0
+                       : Fail("kestrum-sum: cannot write the usage");
         case kestrum::TCommandLine::EAction::Version:
-            std::fputs(kestrum::VersionLine(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : Fail("kestrum-sum: cannot write the version");
+            return kestrum::WriteStandardOutput(kestrum::VersionLine())
+                       ? 0
+                       : Fail("kestrum-sum: cannot write the version");
         case kestrum::TCommandLine::EAction::UsageError:
-            std::fprintf(stderr, "kestrum-sum: %s\n%s", command.Problem.c_str(),
-                         kestrum::UsageLine());
+            kestrum::WriteStandardError("kestrum-sum: " + command.Problem + "\n" +
+                                        kestrum::UsageLine());
             return kExitUsage;
         case kestrum::TCommandLine::EAction::Sum:
             break;

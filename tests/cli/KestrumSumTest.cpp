@@ -1,17 +1,14 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "KestrumVersion.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
-
-extern char** environ;
 
 namespace kestrum {
 namespace {
@@ -34,35 +31,10 @@ protected:
     // Runs kestrum-sum with exactly these arguments, no shell in between;
     // standard output goes to stdoutPath when one is given.
     TRun Run(const std::vector<std::string>& args, const std::string& stdoutPath = "") const {
-        std::vector<char*> argv;
-        std::string program = KESTRUM_SUM_PATH;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = args;
-        for (std::string& arg : copies) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
         const std::string outPath = stdoutPath.empty() ? dir_.Path("stdout") : stdoutPath;
         const std::string errPath = dir_.Path("stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
         TRun run;
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << program;
-            return run;
-        }
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-            run.exitCode = WEXITSTATUS(status);
-        }
+        run.exitCode = test::RunProgram(KESTRUM_SUM_PATH, args, outPath, errPath);
         if (stdoutPath.empty()) {  // a device such as /dev/full is not read back
             run.out = ReadAll(outPath);
         }
@@ -193,6 +165,9 @@ TEST_F(KestrumSumTest, FullStandardOutputFailsWithExitCodeOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
+        if (!std::filesystem::exists("/dev/full")) {
+            GTEST_SKIP() << "no device that is always full here";
+        }
         const TRun run = Run(c.args, "/dev/full");
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, c.err);

@@ -1,0 +1,21 @@
+// The standard streams of a command-line program, in UTF-8 whatever the system
+// uses underneath. No OS header here; one implementation per backend.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrum {
+
+// The arguments after the program's name, in UTF-8 and exactly as typed: on
+// Windows read from the wide command line, with no wildcard expanded.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Writes UTF-8 text to standard output or standard error. A Windows console
+// gets UTF-16, so that it shows every character whatever its code page; a pipe
+// or a file gets the UTF-8 bytes. Returns false when not all of it was written.
+bool WriteStandardOutput(std::string_view text);
+bool WriteStandardError(std::string_view text);
+
+}  // namespace kestrum

@@ -1,0 +1,29 @@
+// The standard streams on POSIX: arguments and output are bytes, UTF-8 by convention.
+#include "platform/Console.h"
+
+#include <cstdio>
+
+namespace kestrum {
+
+namespace {
+
+bool Write(std::FILE* stream, std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+           std::fflush(stream) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+bool WriteStandardOutput(std::string_view text) {
+    return Write(stdout, text);
+}
+
+bool WriteStandardError(std::string_view text) {
+    return Write(stderr, text);
+}
+
+}  // namespace kestrum
