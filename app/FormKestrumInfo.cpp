@@ -2,6 +2,7 @@
 // address, and the checksum forms of a total, each value selectable and named
 // for screen readers. Pixels at 96 dpi; the smaller font keeps the longest
 // values inside the free areas.
+#include <array>
 #include <string>
 
 #include "app/FormKestrum.h"
