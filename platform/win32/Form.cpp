@@ -149,9 +149,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 HWND CreateFormWindow() {
-    return CreateWindowExW(kFormExStyle, FormWindowClass(), L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+    return Created(CreateWindowExW(kFormExStyle, FormWindowClass(), L"", WS_OVERLAPPEDWINDOW,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
 }
 
 }  // namespace

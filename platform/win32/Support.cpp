@@ -103,12 +103,22 @@ void Detach(HWND hwnd) {
     RemovePropW(hwnd, kRecordProperty);
 }
 
+HWND Created(HWND hwnd) {
+    if (!hwnd) {
+        throw Exception("ウィンドウを作成できませんでした。");
+    }
+    return hwnd;
+}
+
 HWND CreateChild(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle) {
-    static int nextId = 1000;  // clear of IDOK and IDCANCEL, which the dialog keys send
-    return CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                           parent ? parent : ParkingWindow(),
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++)),
-                           GetModuleHandleW(nullptr), nullptr);
+    // Ids fit the 16 bits of WM_COMMAND and stay clear of IDOK and IDCANCEL,
+    // which the dialog keys send.
+    static int nextId = 1000;
+    nextId = nextId >= 0xFFFF ? 1000 : nextId + 1;
+    return Created(CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0,
+                                   0, 0, parent ? parent : ParkingWindow(),
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId)),
+                                   GetModuleHandleW(nullptr), nullptr));
 }
 
 HWND ParentHwnd(TWinControl* parent) {

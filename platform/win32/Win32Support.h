@@ -8,6 +8,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/Exception.h"
 #include "platform/Forms.h"
 #include "platform/common/Shared.h"
 #include "platform/win32/WideText.h"
@@ -64,6 +65,9 @@ HWND Hwnd(const TControl& control);
 // Keeps the record with the window until Detach.
 void Attach(HWND hwnd, NativeControl* native);
 void Detach(HWND hwnd);
+
+// The window made, or an Exception when the system made none (no desktop).
+HWND Created(HWND hwnd);
 
 // A child window of the layer, with a control id of its own. A null parent
 // puts it on a hidden window until it is given a place.

@@ -1,0 +1,91 @@
+// The keys the message loop hands to the dialog manager: Enter runs the
+// default button from an edit and from the combo box's field, Alt with the
+// underlined letter clicks its button, Tab follows the tab order.
+#include <gtest/gtest.h>
+
+#include "platform/win32/Win32Support.h"
+
+namespace kestrum {
+namespace {
+
+using namespace win32;
+
+// The edit field inside a drop-down combo box, which has the focus when the user types.
+HWND FieldOf(const TComboBox& box) {
+    return FindWindowExW(Hwnd(box), nullptr, L"Edit", nullptr);
+}
+
+TEST(DialogKeys, EnterAndAcceleratorsClickTheirButtonThroughTheMessageLoop) {
+    TForm form;
+    form.SetClientSize(300, 120);
+    auto* edit = new TEdit(&form);
+    auto* box = new TComboBox(&form);
+    auto* other = new TButton(&form);
+    auto* sum = new TButton(&form);
+    edit->SetBounds(8, 8, 100, 23);
+    box->SetBounds(8, 40, 100, 23);
+    other->SetCaption("&A・About");
+    other->SetBounds(120, 8, 75, 25);
+    sum->SetCaption("&S・合計計算");
+    sum->SetBounds(120, 40, 97, 25);
+    sum->SetDefault(true);
+    int sums = 0, abouts = 0;
+    sum->OnClick = [&] { ++sums; };
+    other->OnClick = [&] { ++abouts; };
+    form.Show();
+    SetForegroundWindow(Hwnd(form));
+
+    struct Case {
+        const char* name;
+        HWND focus;
+        UINT message;
+        WPARAM key;
+        int sums, abouts;
+    };
+    const Case cases[] = {
+        {"Enter in the edit", Hwnd(*edit), WM_KEYDOWN, VK_RETURN, 1, 0},
+        {"Enter in the combo box's field", FieldOf(*box), WM_KEYDOWN, VK_RETURN, 1, 0},
+        {"Alt+S in the edit", Hwnd(*edit), WM_SYSCHAR, 's', 1, 0},
+        {"Alt+A in the combo box's field", FieldOf(*box), WM_SYSCHAR, 'a', 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.focus, nullptr);
+        sums = abouts = 0;
+        SetFocus(c.focus);
+        const LPARAM altDown = c.message == WM_SYSCHAR ? LPARAM{1} << 29 : 0;
+        PostMessageW(c.focus, c.message, c.key, altDown | 1);
+        Application->ProcessMessages();
+        EXPECT_EQ(sums, c.sums);
+        EXPECT_EQ(abouts, c.abouts);
+    }
+    form.Hide();
+}
+
+TEST(DialogKeys, TabFollowsTheTabOrderIntoTheCheckedRadioButton) {
+    TForm form;
+    auto* third = new TEdit(&form);
+    auto* first = new TEdit(&form);
+    auto* group = new TRadioGroup(&form);
+    auto* label = new TLabel(&form);  // no tab order: never visited
+    group->SetItems({"a", "b", "c"});
+    group->SetItemIndex(1);
+    label->SetCaption("x");
+    third->SetTabOrder(2);
+    first->SetTabOrder(0);
+    group->SetTabOrder(1);
+    form.Show();
+
+    HWND checked = GetWindow(Hwnd(*group), GW_CHILD);
+    checked = GetWindow(checked, GW_HWNDNEXT);  // the second button
+    HWND at = Hwnd(*first);
+    const HWND expected[] = {checked, Hwnd(*third), Hwnd(*first)};
+    for (HWND next : expected) {
+        at = GetNextDlgTabItem(Hwnd(form), at, FALSE);
+        EXPECT_EQ(at, next);
+    }
+    form.Hide();
+}
+
+}  // namespace
+}  // namespace kestrum

@@ -1,0 +1,119 @@
+// The form's look: sizes at 96 dpi scaled in one place when the dpi changes,
+// and the colours that labels and radio buttons are painted in.
+#include <gtest/gtest.h>
+
+#include "platform/win32/Win32Support.h"
+
+namespace kestrum {
+namespace {
+
+using namespace win32;
+
+RECT ClientRectIn(HWND child, HWND form) {
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+int FontHeight(HWND hwnd) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font.lfHeight;
+}
+
+TEST(Dpi, AChangeScalesTheFormEveryControlAndTheFont) {
+    TForm form;
+    form.SetFixedSingleBorder();
+    form.SetFont("MS UI Gothic", 15);
+    form.SetClientSize(489, 342);
+    auto* edit = new TEdit(&form);
+    edit->SetBounds(112, 176, 185, 23);
+    auto* label = new TLabel(&form);
+    label->SetBounds(16, 176, 82, 15);
+    label->SetAutoSize(true);
+    label->SetCaption("開始アドレス：");
+    auto* total = new TLabel(&form);
+    total->SetBounds(184, 300, 7, 15);
+    total->SetAutoSize(true);
+    total->SetFontBold(true);
+    total->SetCaption("4232867");
+
+    struct Case {
+        UINT dpi;
+    };
+    const Case cases[] = {{192}, {144}, {96}};
+    const int labelWidthAt96 =
+        ClientRectIn(Hwnd(*label), Hwnd(form)).right - ClientRectIn(Hwnd(*label), Hwnd(form)).left;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        RECT suggested{0, 0, 0, 0};
+        SendMessageW(Hwnd(form), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        const RECT at = ClientRectIn(Hwnd(*edit), Hwnd(form));
+        EXPECT_EQ(at.left, MulDiv(112, c.dpi, 96));
+        EXPECT_EQ(at.top, MulDiv(176, c.dpi, 96));
+        EXPECT_EQ(at.right - at.left, MulDiv(185, c.dpi, 96));
+        EXPECT_EQ(at.bottom - at.top, MulDiv(23, c.dpi, 96));
+        // The frame is sized for the new dpi, which a real change gives the
+        // caption too; here only the width of the client area can be judged.
+        RECT client;
+        GetClientRect(Hwnd(form), &client);
+        EXPECT_EQ(client.right, MulDiv(489, c.dpi, 96));
+        // What the program sees stays at 96 dpi.
+        EXPECT_EQ(edit->Left(), 112);
+        EXPECT_EQ(edit->Width(), 185);
+        EXPECT_EQ(form.ClientWidth(), 489);
+        // Every control, the bold one too, gets the font for the new dpi.
+        EXPECT_EQ(FontHeight(Hwnd(*edit)), -MulDiv(15, c.dpi, 96));
+        EXPECT_EQ(FontHeight(Hwnd(*total)), -MulDiv(15, c.dpi, 96));
+        // A label that fits its text is measured again in that font.
+        const RECT text = ClientRectIn(Hwnd(*label), Hwnd(form));
+        EXPECT_NEAR(text.right - text.left, MulDiv(labelWidthAt96, c.dpi, 96), 3);
+        EXPECT_EQ(text.left, MulDiv(16, c.dpi, 96));
+    }
+}
+
+TEST(Colours, LabelsEditsAndRadioButtonsPaintInTheirControlsColour) {
+    TForm form;
+    form.SetColor(clBtnFace);
+    auto* label = new TLabel(&form);
+    auto* selectable = new TLabel(&form);
+    selectable->SetSelectable(true);
+    auto* group = new TRadioGroup(&form);
+    group->SetItems({"a", "b"});
+    HWND radio = GetWindow(Hwnd(*group), GW_CHILD);
+
+    struct Case {
+        const char* name;
+        TControl* control;
+        HWND sender;  // the window that asks its parent for the colour
+        HWND parent;
+        TColor color;
+        COLORREF expected;
+    };
+    const COLORREF windowText = GetSysColor(COLOR_WINDOWTEXT);
+    const Case cases[] = {
+        {"label, red", label, Hwnd(*label), Hwnd(form), clRed, RGB(255, 0, 0)},
+        {"label, window text", label, Hwnd(*label), Hwnd(form), clWindowText, windowText},
+        {"selectable label, red", selectable, Hwnd(*selectable), Hwnd(form), clRed, RGB(255, 0, 0)},
+        {"radio button of a red group", group, radio, Hwnd(*group), clRed, RGB(255, 0, 0)},
+        {"radio button, window text", group, radio, Hwnd(*group), clWindowText, windowText},
+    };
+    HDC dc = GetDC(Hwnd(form));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.control->SetFontColor(c.color);
+        SetTextColor(dc, RGB(1, 2, 3));
+        const LRESULT brush =
+            SendMessageW(c.parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                         reinterpret_cast<LPARAM>(c.sender));
+        EXPECT_EQ(GetTextColor(dc), c.expected);
+        EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetSysColorBrush(COLOR_BTNFACE));
+    }
+    ReleaseDC(Hwnd(form), dc);
+}
+
+}  // namespace
+}  // namespace kestrum
