@@ -25,6 +25,8 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackPerGenerator.cmake)
 # it installs for one user and its uninstaller keeps the user's settings.
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(CPACK_KESTRUM_NSIS_VERSION4 "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0")
+# The installer wears the program's icon where the build rendered one.
+set(CPACK_KESTRUM_NSIS_ICON "${KESTRUM_RC_ICON}")
 if(TARGET kestrum)
   set(CPACK_KESTRUM_NSIS_WINDOW kestrum.exe)
   set(CPACK_KESTRUM_NSIS_ICON_PROGRAM kestrum.exe)
