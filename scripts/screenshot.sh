@@ -40,15 +40,8 @@ fi
 demo=$(mktemp -d)
 trap 'rm -rf "$demo"' EXIT
 
-# 256 bytes that look like a small firmware image: a tag, then a fixed pattern.
 # The program runs in the demo folder, so the file field shows the short name.
-{
-  printf 'KSTR'
-  for ((i = 4; i < 256; i++)); do
-    # shellcheck disable=SC2059 # the format is the one byte to write
-    printf "\\$(printf '%03o' $(((i * 29 + 7) & 255)))"
-  done
-} >"$demo/firmware.bin"
+scripts/demo-file.sh "$demo/firmware.bin"
 
 # The store starts with the demo inputs: unit 2, big-endian, unsigned, 0 to FF.
 cat >"$demo/registry.reg" <<'EOF'

@@ -35,16 +35,9 @@ fail() {
 "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS UI Gothic" /t REG_SZ \
   /d IPAPGothic /f >/dev/null 2>&1 || fail "could not map the font"
 
-# The picture's file: a tag, then a fixed pattern, as the Linux picture has.
 work=$(mktemp -d)
 trap 'rm -rf "$work"; wine_prefix_end' EXIT
-{
-  printf 'KSTR'
-  for ((i = 4; i < 256; i++)); do
-    # shellcheck disable=SC2059 # the format is the one byte to write
-    printf "\\$(printf '%03o' $(((i * 29 + 7) & 255)))"
-  done
-} >"$work/firmware.bin"
+scripts/demo-file.sh "$work/firmware.bin"
 # The program runs in that folder, so the file field shows the short name.
 file=firmware.bin
 
