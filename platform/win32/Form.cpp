@@ -128,24 +128,13 @@ bool HandleFormMessage(FormWindow& form, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-// Nothing thrown by a handler leaves the window procedure: the system would
-// end the program or unwind through its own frames.
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        if (FormWindow* form = FormRecord(hwnd)) {
-            LRESULT result = 0;
-            if (HandleFormMessage(*form, message, wParam, lParam, result)) {
-                return result;
-            }
-        }
-    } catch (const std::exception& failure) {
-        Application->ShowException(failure);
-        return 0;
-    } catch (...) {
-        Application->ShowException(std::runtime_error("不明なエラーが発生しました。"));
-        return 0;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+    LRESULT result = 0;
+    const bool handled = AtWindowEdge([&] {
+        FormWindow* form = FormRecord(hwnd);
+        return form && HandleFormMessage(*form, message, wParam, lParam, result);
+    });
+    return handled ? result : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 HWND CreateFormWindow() {
@@ -181,7 +170,7 @@ FormWindow* FormOf(HWND hwnd) {
 }
 
 void LayOutForm(FormWindow& form) {
-    FormFonts old{form.font, form.boldFont};
+    FormFonts old{form.font, form.boldFont, {}};
     FormFonts fresh = MakeFormFonts(form);
     form.font = fresh.normal;
     form.boldFont = fresh.bold;
@@ -224,7 +213,7 @@ TForm::~TForm() {
     // The controls go while the form's fonts and record are still there.
     DestroyComponents();
     RemovePropW(state_->hwnd, kFormProperty);
-    FormFonts fonts{state_->font, state_->boldFont};
+    FormFonts fonts{state_->font, state_->boldFont, {}};
     ReleaseFonts(fonts);
     if (state_->brush) {
         DeleteObject(state_->brush);

@@ -16,18 +16,21 @@ namespace {
 LRESULT CALLBACK GroupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                            DWORD_PTR) {
     LRESULT result = 0;
-    if (HandleChildMessage(hwnd, message, wParam, lParam, result)) {
-        return result;
-    }
-    if (message == WM_ERASEBKGND) {
-        if (FormWindow* form = FormOf(hwnd)) {
-            RECT client;
-            GetClientRect(hwnd, &client);
-            FillRect(reinterpret_cast<HDC>(wParam), &client, BackgroundBrush(*form));
-            return TRUE;
+    const bool handled = AtWindowEdge([&] {
+        if (HandleChildMessage(hwnd, message, wParam, lParam, result)) {
+            return true;
         }
-    }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+        FormWindow* form = FormOf(hwnd);
+        if (message != WM_ERASEBKGND || !form) {
+            return false;
+        }
+        RECT client;
+        GetClientRect(hwnd, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, BackgroundBrush(*form));
+        result = TRUE;
+        return true;
+    });
+    return handled ? result : DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 std::vector<HWND> Buttons(HWND box) {
