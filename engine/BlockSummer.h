@@ -7,7 +7,7 @@
 // byte is first XORed with 80 hex, which adds 2^(8n-1) to its value; that bias
 // is taken off again once per unit. The byte sums come from one loop over
 // 64-bit words that the compiler vectorises, counting in 16-bit lanes over
-// chunks short enough that no lane can overflow.
+// chunks short enough that no lane can overflow (engine/WordColumns.h).
 #pragma once
 
 #include <cstddef>
@@ -29,10 +29,14 @@ public:
     // The total of every unit added so far, in 64-bit two's complement.
     std::int64_t Total() const;
 
+    // Which version of the byte-column loop this processor runs ("avx2", "baseline").
+    static const char* Version();
+
 private:
     int unitSize_;
     bool littleEndian_;
     bool signed_;
+    void (*addWords_)(const std::uint8_t*, std::size_t, std::uint64_t, std::uint64_t*);
     std::uint8_t flip_[8];     // XOR applied to the byte at each offset modulo 8
     std::uint64_t column_[8];  // sum of the flipped bytes at each offset modulo 8
     std::uint64_t units_ = 0;
