@@ -73,6 +73,11 @@ check_deb() {
     out=$(kestrum-sum --unit 2 --little "$work/data.bin" 0 3) || true
     [ "$out" = "$expected_sum" ] || fail "installed kestrum-sum gave '$out'"
     [ "$(man -w kestrum-sum 2>/dev/null)" = /usr/share/man/man1/kestrum-sum.1.gz ] || fail "man kestrum-sum finds no page"
+    [ "$(man -w kestrum 2>/dev/null)" = /usr/share/man/man1/kestrum.1.gz ] || fail "man kestrum finds no page"
+    for f in /usr/share/icons/hicolor/scalable/apps/org.kestrum.Kestrum.svg \
+      /usr/share/metainfo/org.kestrum.Kestrum.metainfo.xml /usr/share/doc/"$name"/copyright; do
+      [ -s "$f" ] || fail "the package installed no $f"
+    done
     desktop=/usr/share/applications/org.kestrum.Kestrum.desktop
     if report=$(desktop-file-validate "$desktop" 2>&1) && ! grep -Eq ': (error|warning): ' <<<"$report"; then
       [ -z "$report" ] || echo "$report"
