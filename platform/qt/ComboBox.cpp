@@ -68,8 +68,10 @@ private:
     QComboBox* box_;
 };
 
-// Enter in the box runs the form's default button. Taken before the line
-// edit sees it: the combo box would hand the key to its line edit a second time.
+// Enter in the box runs the form's default button. The keyboard's keys reach
+// the box itself (its edit field passes the focus on to it), and the box hands
+// them to the edit by a direct call that no filter of the edit sees: so the key
+// is taken at the box, and at the edit for keys sent to the edit directly.
 class EnterKeyFilter : public QObject {
 public:
     using QObject::QObject;
@@ -109,6 +111,7 @@ TComboBox::TComboBox(TWinControl* parent)
     QLineEdit* edit = box->lineEdit();
     QObject::connect(edit, &QLineEdit::textEdited, box, [this] { Fire(OnChange); });
     QObject::connect(box, &QComboBox::activated, box, [this] { Fire(OnChange); });
+    box->installEventFilter(new EnterKeyFilter(box));
     edit->installEventFilter(new EnterKeyFilter(edit));
     ForwardFileDrops(edit);
 }

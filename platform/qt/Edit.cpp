@@ -14,7 +14,6 @@ QLineEdit* Widget(const TEdit& edit) {
 TEdit::TEdit(TWinControl* parent) : TControl(parent, new QLineEdit(ParentWidget(parent))) {
     QLineEdit* edit = Widget(*this);
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { Fire(OnChange); });
-    QObject::connect(edit, &QLineEdit::returnPressed, edit, [edit] { ClickDefaultButton(edit); });
     ForwardFileDrops(edit);
 }
 

@@ -5,7 +5,9 @@
 #include <QDropEvent>
 #include <QFont>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPalette>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QWidget>
 
@@ -33,6 +35,21 @@ protected:
     void showEvent(QShowEvent* event) override {
         ApplyTabOrder(this);
         QWidget::showEvent(event);
+    }
+    // Enter that no control took (an edit passes it on, so does a radio
+    // button) runs the default button; on another button that has the focus
+    // it presses that one, as Space does.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+        } else {
+            ClickDefaultButton(this);
+        }
+        event->accept();
     }
     void dragEnterEvent(QDragEnterEvent* event) override { AcceptFiles(event); }
     void dragMoveEvent(QDragMoveEvent* event) override { AcceptFiles(event); }

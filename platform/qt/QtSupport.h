@@ -18,7 +18,7 @@ QColor ToQColor(TColor color);
 // The widget that a child of this parent goes into (null for none).
 QWidget* ParentWidget(TWinControl* parent);
 
-// Enter in an edit of a form runs the form's default button.
+// Runs the default button of from's window, if it has an enabled one.
 void ClickDefaultButton(QWidget* from);
 
 // Chains the tab order of the window's controls by their TabOrder.

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
@@ -163,19 +164,37 @@ TEST_F(CommandsTest, AboutShowsNameVersionTaglineAndNotice) {
     EXPECT_EQ(AppNotice.find('\n'), std::string::npos);
 }
 
+// The key goes to the window, as the keyboard's does, with the field focused.
 TEST_F(CommandsTest, EnterInAnInputFieldRunsTheSum) {
     const std::string target = WriteFile("data.bin", {0x00, 0x00, 0x00, 0x05});
-    for (const char* field : {"EditBeginAddr", "EditEndAddr", "HCBoxTgtFile"}) {
-        SCOPED_TRACE(field);
+    const struct {
+        const char* field;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"EditBeginAddr", Qt::Key_Return, Qt::NoModifier},
+        {"EditEndAddr", Qt::Key_Enter, Qt::KeypadModifier},
+        {"HCBoxTgtFile", Qt::Key_Return, Qt::NoModifier},
+        {"HCBoxTgtFile", Qt::Key_Enter, Qt::KeypadModifier},
+        {"RGroupUnit", Qt::Key_Return, Qt::NoModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
         auto form = OpenWindow();
         SetInputs(*form, target, 2, 0, "0", "3");
         ASSERT_EQ(form->LabelSumDec->Caption(), "");
-        QWidget* widget = NativeWidget(*form)->findChild<QWidget*>(field);
+        QWidget* window = NativeWidget(*form);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* widget = window->findChild<QWidget*>(c.field);
         ASSERT_NE(widget, nullptr);
         if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-            widget = combo->lineEdit();
+            widget = combo->lineEdit();  // the box's own edit field
+        } else if (auto* radio = widget->findChild<QRadioButton*>()) {
+            widget = radio;
         }
-        QTest::keyClick(widget, Qt::Key_Return);
+        widget->setFocus();
+        QTest::keyClick(window->windowHandle(), c.key, c.modifiers);
         EXPECT_EQ(form->LabelSumDec->Caption(), "5");
         EXPECT_EQ(form->LabelSumHex->Caption(), "5");
         EXPECT_TRUE(boxes_.empty());

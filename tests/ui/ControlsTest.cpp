@@ -192,6 +192,59 @@ TEST(DefaultButton, EnterInAnEditOrTheComboBoxClicksIt) {
     EXPECT_EQ(goClicks, 4);
 }
 
+// As the keyboard delivers it: to the window, which hands the key to the
+// widget that has the focus. Return and the keypad's Enter run the default
+// button from the combo box's own edit field, an edit and a radio button; on
+// another focused button they press that button.
+TEST(DefaultButton, EnterTypedIntoTheFocusedControlClicksIt) {
+    TForm form;
+    auto* other = new TButton(&form);
+    auto* go = new TButton(&form);
+    go->SetDefault(true);
+    auto* edit = new TEdit(&form);
+    auto* box = new TComboBox(&form);
+    box->Items().Add("old.bin");
+    auto* group = new TRadioGroup(&form);
+    group->SetItems({"a", "b"});
+    int goClicks = 0, otherClicks = 0;
+    go->OnClick = [&] { ++goClicks; };
+    other->OnClick = [&] { ++otherClicks; };
+    QWidget* window = NativeWidget(form);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    const struct {
+        QWidget* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int go, other;  // clicks expected
+    } cases[] = {
+        {LineEdit(*box), Qt::Key_Return, Qt::NoModifier, 1, 0},
+        {LineEdit(*box), Qt::Key_Enter, Qt::KeypadModifier, 1, 0},
+        {NativeWidget(*edit), Qt::Key_Return, Qt::NoModifier, 1, 0},
+        {NativeWidget(*edit), Qt::Key_Enter, Qt::KeypadModifier, 1, 0},
+        {RadioButton(*group, 1), Qt::Key_Return, Qt::NoModifier, 1, 0},
+        {NativeWidget(*go), Qt::Key_Enter, Qt::KeypadModifier, 1, 0},
+        {NativeWidget(*other), Qt::Key_Return, Qt::NoModifier, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focus->metaObject()->className() + std::string(" ") + std::to_string(c.key));
+        c.focus->setFocus();
+        goClicks = otherClicks = 0;
+        QTest::keyClick(window->windowHandle(), c.key, c.modifiers);
+        EXPECT_EQ(goClicks, c.go);
+        EXPECT_EQ(otherClicks, c.other);
+    }
+    LineEdit(*box)->setFocus();
+    for (const char c : std::string("a.bin")) {
+        QTest::keyClick(window->windowHandle(), c);
+    }
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(box->Text(), "a.bin");
+    EXPECT_EQ(box->Items().Count(), 1);  // Enter took nothing into the list
+}
+
 TEST(Names, ObjectAndAccessibleNamesFollowWhatIsShown) {
     TForm form;
     auto* label = new TLabel(&form);
