@@ -66,6 +66,7 @@ void InitializeToolkit(int& argc, char** argv) {
             std::exit(1);
         }
         qtApplication = new QApplication(argc, argv);
+        InstallToolkitTranslations();
     }
     // Only closing the main form ends the program, never a last message box.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -36,6 +36,13 @@ bool DeliverFileDrop(QWidget* target, const QMimeData* data);
 // Asks for a stand-in covering Japanese wherever this family is not installed.
 void SubstituteMissingFamily(const QString& family);
 
+// Loads the toolkit's Japanese texts from the folder, replacing any loaded
+// before; false, with the texts left as they were, when they are not there.
+// Without a folder: the toolkit's own translations folder, where Debian's
+// qt6-translations-l10n puts them.
+bool InstallToolkitTranslations(const QString& folder);
+void InstallToolkitTranslations();
+
 // False when the toolkit would need a display and none is set.
 bool DisplayReachable();
 

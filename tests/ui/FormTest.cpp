@@ -5,15 +5,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include "platform/Forms.h"
 #include "platform/qt/QtNative.h"
+#include "platform/qt/QtSupport.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 namespace kestrum {
@@ -120,6 +124,22 @@ public:
 private:
     int& deletions_;
 };
+
+// The standard buttons and menus speak the program's language where the
+// toolkit's translations are installed; a folder without them changes nothing.
+TEST(ToolkitTexts, JapaneseWhereInstalledAndUnchangedWithoutThem) {
+    const QString installed = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(installed + "/qtbase_ja.qm")) {
+        GTEST_SKIP() << "qt6-translations-l10n is not installed";
+    }
+    ASSERT_TRUE(InstallToolkitTranslations(installed));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "キャンセル");
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), "コピー(&C)");
+
+    QTemporaryDir empty;
+    EXPECT_FALSE(InstallToolkitTranslations(empty.path()));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "キャンセル");  // kept
+}
 
 TEST(ControlLifetime, ABoundControlDiesOnceWithItsForeignParent) {
     int deletions = 0;
