@@ -2,7 +2,9 @@
 // hold are the same under each toolkit.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Controls.h"
@@ -21,6 +23,14 @@ bool DeliverDroppedFiles(TForm* form, const std::vector<std::string>& files);
 // A caption as it reads without its accelerator mark: "&S・合計" reads "S・合計",
 // "&&" is a literal "&".
 std::string WithoutAccelerator(const std::string& caption);
+
+// The text of a message box with the line breaks it is shown with. Each line
+// of the text that fits maxWidth (as width measures one character) stays
+// whole; a longer one is broken into lines of about equal width, after a
+// clause, a blank or a path separator where one is near, and never before
+// closing punctuation.
+std::string BreakMessageLines(std::string_view text,
+                              const std::function<int(std::string_view)>& width, int maxWidth);
 
 // Throws std::out_of_range with the list's message unless 0 <= index < limit.
 void CheckListIndex(int index, int limit);

@@ -1,7 +1,6 @@
-// The Qt side of TApplication: QApplication, its message loop, the termination
-// signals watched in that loop, and QMessageBox.
+// The Qt side of TApplication: QApplication, its message loop and the
+// termination signals watched in that loop.
 #include <QApplication>
-#include <QMessageBox>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
@@ -19,19 +18,6 @@ namespace {
 // Never deleted: the application object outlives main(), and by the time its
 // destructor runs Qt's own globals are gone. The system frees it at exit.
 QApplication* qtApplication = nullptr;
-
-QMessageBox::Icon IconFor(int flags) {
-    switch (flags & 0xF0) {
-        case MB_ICONERROR:
-            return QMessageBox::Critical;
-        case MB_ICONWARNING:
-            return QMessageBox::Warning;
-        case MB_ICONINFORMATION:
-            return QMessageBox::Information;
-        default:
-            return QMessageBox::NoIcon;
-    }
-}
 
 class SignalWatch : public backend::TerminationWatch {
 public:
@@ -67,6 +53,7 @@ void InitializeToolkit(int& argc, char** argv) {
         }
         qtApplication = new QApplication(argc, argv);
         InstallToolkitTranslations();
+        InstallFocusFrameStyle();
     }
     // Only closing the main form ends the program, never a last message box.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -86,13 +73,6 @@ void ProcessPendingMessages() {
 
 std::unique_ptr<TerminationWatch> WatchTerminationRequests(std::function<void()> onRequest) {
     return std::make_unique<SignalWatch>(std::move(onRequest));
-}
-
-int ShowMessageBox(const std::string& text, const std::string& caption, int flags, TForm* owner) {
-    QMessageBox box(IconFor(flags), ToQString(caption), ToQString(text), QMessageBox::Ok,
-                    owner ? NativeWidget(*owner) : nullptr);
-    box.exec();
-    return IDOK;
 }
 
 }  // namespace backend

@@ -43,6 +43,9 @@ void SubstituteMissingFamily(const QString& family);
 bool InstallToolkitTranslations(const QString& folder);
 void InstallToolkitTranslations();
 
+// Makes the keyboard focus on a push button visible, also on the default one.
+void InstallFocusFrameStyle();
+
 // False when the toolkit would need a display and none is set.
 bool DisplayReachable();
 

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Forms.h"
@@ -34,6 +35,42 @@ TEST(RadioCell, ItemsFillTheColumnsTopToBottom) {
             const GridCell cell = RadioCell(i, c.items, c.columns);
             EXPECT_EQ(std::make_pair(cell.column, cell.row), c.cells[i]) << i;
         }
+    }
+}
+
+// A character of the test's font: ASCII one unit wide, everything else two.
+int TestWidth(std::string_view c) {
+    return c.size() == 1 ? 1 : 2;
+}
+
+TEST(BreakMessageLines, ShortLinesStayWholeLongOnesBreakAtAClause) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int maxWidth;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"fits", "正しいファイルを指定して下さい。", 40, "正しいファイルを指定して下さい。"},
+        {"fits exactly", "開始アドレスが不正です。", 24, "開始アドレスが不正です。"},
+        {"after the clause, not before the last two characters",
+         "終了アドレスは開始アドレス以上で、範囲の長さはユニットの倍数にして下さい。", 60,
+         "終了アドレスは開始アドレス以上で、\n範囲の長さはユニットの倍数にして下さい。"},
+        {"no clause: halves of equal width, no closing mark first", "あいうえおかきくけこさし。",
+         20, "あいうえおかき\nくけこさし。"},
+        {"a closing mark never starts a line", "あいうえおかき。くけこさし", 14,
+         "あいうえおか\nき。くけこさし"},
+        {"a path breaks after a separator", "/home/someone/firmware/images/rom-2024-01.bin", 30,
+         "/home/someone/firmware/\nimages/rom-2024-01.bin"},
+        {"each line on its own, empty lines kept",
+         "Kestrum    Ver 1.31 RR\n\nあいうえお、かきくけこさし", 24,
+         "Kestrum    Ver 1.31 RR\n\nあいうえお、\nかきくけこさし"},
+        {"three lines", "あいうえお、かきくけこ、さしすせそ。", 14,
+         "あいうえお、\nかきくけこ、\nさしすせそ。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(BreakMessageLines(c.text, TestWidth, c.maxWidth), c.shown);
     }
 }
 

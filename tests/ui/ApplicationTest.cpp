@@ -1,7 +1,12 @@
-// The application object under Qt: how the message loop ends, and the display
-// check before Qt starts.
+// The application object under Qt: how the message loop ends, the display
+// check before Qt starts, and the message box.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <csignal>
@@ -10,6 +15,7 @@
 #include <optional>
 
 #include "platform/Forms.h"
+#include "platform/common/Backend.h"
 #include "platform/qt/QtNative.h"
 #include "platform/qt/QtSupport.h"
 
@@ -112,6 +118,46 @@ TEST(DisplayCheck, NeedsADisplayOnlyForWindowSystemPlatforms) {
         ScopedEnv display("DISPLAY", c.display);
         ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
         EXPECT_EQ(DisplayReachable(), c.reachable);
+    }
+}
+
+// What the real message box shows: a message that fits stays on one line, a
+// long one is broken after a clause, and nothing wraps by itself. The box is
+// read and closed from the loop it runs.
+TEST(MessageBox, ShowsTheTextWithItsOwnLineBreaksOnAFixedSize) {
+    const std::string range =
+        "終了アドレスは開始アドレス以上で、範囲の長さはユニットの倍数にして下さい。";
+    const std::string longer = range + range;
+    const struct {
+        std::string text;
+        int lines;
+        std::string firstLineEnd;
+    } cases[] = {
+        {range, 1, "下さい。"},
+        {longer, 2, "下さい。"},  // at the end of the first sentence, not inside a word
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            auto* label = box->findChild<QLabel*>("MessageText");
+            auto* ok = box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            EXPECT_EQ(box->focusWidget(), ok);  // Enter or Space closes it
+            box->close();                       // whatever fails below, the box does not stay open
+            ASSERT_NE(label, nullptr);
+            const QStringList lines = label->text().split('\n');
+            EXPECT_EQ(lines.size(), c.lines);
+            EXPECT_TRUE(lines.first().endsWith(QString::fromStdString(c.firstLineEnd)));
+            EXPECT_FALSE(label->wordWrap());
+            EXPECT_GE(label->width(), label->sizeHint().width());  // nothing cut off
+            EXPECT_EQ(box->minimumSize(), box->maximumSize());
+            EXPECT_FALSE(box->windowFlags() & Qt::WindowMaximizeButtonHint);
+        });
+        EXPECT_EQ(backend::ShowMessageBox(c.text, "Kestrum", MB_ICONWARNING, nullptr), IDOK);
+        EXPECT_TRUE(seen);
     }
 }
 

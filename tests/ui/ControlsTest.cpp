@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -243,6 +244,41 @@ TEST(DefaultButton, EnterTypedIntoTheFocusedControlClicksIt) {
     QTest::keyClick(window->windowHandle(), Qt::Key_Return);
     EXPECT_EQ(box->Text(), "a.bin");
     EXPECT_EQ(box->Items().Count(), 1);  // Enter took nothing into the list
+}
+
+// Moving the keyboard focus onto a button changes how it looks, also on the
+// default button, whose outline the toolkit's style also uses for the focus.
+TEST(FocusFrame, TheKeyboardFocusOnAButtonIsVisible) {
+    TForm form;
+    auto* edit = new TEdit(&form);
+    edit->SetBounds(8, 8, 120, 23);
+    edit->SetTabOrder(0);
+    auto* go = new TButton(&form);
+    go->SetBounds(8, 40, 97, 25);
+    go->SetCaption("&S・合計計算");
+    go->SetDefault(true);
+    go->SetTabOrder(1);
+    auto* other = new TButton(&form);
+    other->SetBounds(120, 40, 75, 25);
+    other->SetCaption("&A・About");
+    other->SetTabOrder(2);
+    QWidget* window = NativeWidget(form);
+    window->resize(220, 80);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    NativeWidget(*edit)->setFocus();
+
+    for (TButton* button : {go, other}) {
+        SCOPED_TRACE(button->Caption());
+        QWidget* widget = NativeWidget(*button);
+        const QImage before = widget->grab().toImage();
+        for (int tabs = 0; tabs < 4 && !widget->hasFocus(); ++tabs) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+        }
+        ASSERT_TRUE(widget->hasFocus());
+        EXPECT_NE(widget->grab().toImage(), before);
+    }
 }
 
 TEST(Names, ObjectAndAccessibleNamesFollowWhatIsShown) {
