@@ -11,8 +11,6 @@
 namespace kestrum {
 
 bool InstallToolkitTranslations(const QString& folder) {
-    // Dates and sizes in the file dialog follow the same language.
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     static QTranslator* installed = nullptr;
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QLocale(QLocale::Japanese), "qtbase", "_", folder)) {
