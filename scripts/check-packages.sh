@@ -78,6 +78,8 @@ check_deb() {
       /usr/share/metainfo/org.kestrum.Kestrum.metainfo.xml /usr/share/doc/"$name"/copyright; do
       [ -s "$f" ] || fail "the package installed no $f"
     done
+    grep -q "<release version=\"$version\"" /usr/share/metainfo/org.kestrum.Kestrum.metainfo.xml ||
+      fail "the metainfo names no release $version"
     desktop=/usr/share/applications/org.kestrum.Kestrum.desktop
     if report=$(desktop-file-validate "$desktop" 2>&1) && ! grep -Eq ': (error|warning): ' <<<"$report"; then
       [ -z "$report" ] || echo "$report"
