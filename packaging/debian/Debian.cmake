@@ -35,8 +35,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's texts are Japanese: without a Japanese font they show as boxes.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-japanese-gothic")
+# The window's texts are Japanese: without a Japanese font they show as boxes,
+# and without the toolkit's translations its standard dialogs speak English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-ipafont-gothic | fonts-japanese-gothic, qt6-translations-l10n")
 # CPack puts the summary first and indents this long description itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Kestrum adds up the raw data of any file. Name a file, choose how its bytes
