@@ -1,19 +1,25 @@
 // The store file on disk: its exact text, damaged and unreachable files,
 // failures found late, and several writers at once.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "RegistryTestSupport.h"
 #include "platform/Registry.h"
 #include "platform/posix/registry/RegFile.h"
 #include "platform/posix/registry/RegStorage.h"
+#include "platform/posix/registry/RegTree.h"
 
 namespace kestrum {
 namespace {
@@ -226,6 +232,46 @@ TEST_F(RegistryFileTest, TwoProcessesWritingAtOnceLoseNothing) {
             EXPECT_EQ(reg.ReadInteger(name), i);
         }
     }
+}
+
+// A writer that saves again and again and takes the lock back the moment it
+// lets go, for longer than a lock held by a hung program is waited for: a save
+// that waits meanwhile is kept, and so is each of the writer's.
+TEST_F(RegistryFileTest, AWriterTakingTheLockBackAtOnceStarvesNoOtherSave) {
+    constexpr int kTurns = 100;  // of 40 ms each, 4 s in all
+    pid_t busy = Spawn([this] {
+        const int fd = open((store_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        for (int turn = 1; turn <= kTurns; ++turn) {
+            if (fd < 0 || flock(fd, LOCK_EX) != 0) {
+                return false;
+            }
+            regfile::ParseResult parsed = regfile::Parse(regstorage::ReadStore(store_).text);
+            regtree::SetValue(parsed.document, {"Software", "ORVELT", "Kestrum"},
+                              {"Turn", regfile::ValueKind::Dword, "", std::uint32_t(turn)});
+            std::string error;
+            if (!parsed.ok ||
+                !regstorage::ReplaceStore(store_, regfile::Write(parsed.document), error)) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            flock(fd, LOCK_UN);
+        }
+        return true;
+    });
+    ASSERT_GT(busy, 0);
+    while (regstorage::ReadStore(store_).status != regstorage::ReadStatus::Ok) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kKey, true));
+        reg.WriteString("Mine", "kept");
+    }
+    EXPECT_TRUE(ExitedCleanly(busy));
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    EXPECT_TRUE(reg.ValueExists("Mine") && reg.ReadString("Mine") == "kept");
+    EXPECT_EQ(reg.ReadInteger("Turn"), kTurns);
 }
 
 TEST_F(RegistryFileTest, ReadersNeverSeeAHalfWrittenFile) {

@@ -17,9 +17,19 @@
 namespace kestrum::regstorage {
 namespace {
 
-// Long enough for another instance to finish its save, short enough that a
-// hung one does not freeze closing the window.
+// How long the lock may stay taken while the store does not change: long
+// enough for another instance to finish one save, short enough that a hung one
+// does not freeze closing the window. Another live writer that saves again and
+// again, taking the lock back before this one polls, changes the store each
+// time and is waited for, up to kLockWaitBusy in all.
 constexpr auto kLockWait = std::chrono::seconds(3);
+constexpr auto kLockWaitBusy = std::chrono::seconds(30);
+constexpr auto kLockPoll = std::chrono::milliseconds(5);
+
+struct StoreStamp {
+    long long inode = 0, size = 0, mtime = 0, mtimeNs = 0, ctimeNs = 0;
+    bool operator==(const StoreStamp&) const = default;
+};
 
 std::string ErrorText(int err) {
     return std::strerror(err);
@@ -103,6 +113,16 @@ void SyncFolder(const std::string& dir) {
         fsync(fd);  // some file systems cannot; the rename itself has happened
         close(fd);
     }
+}
+
+// What changes whenever a save replaces the store: a new file, written now.
+StoreStamp StampOf(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        return {};
+    }
+    return {static_cast<long long>(st.st_ino), st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+            st.st_ctim.tv_nsec};
 }
 
 }  // namespace
@@ -218,6 +238,7 @@ bool StoreLock::Open(const std::string& storePath, std::string& error) {
         error = dir + ": the folder is write-protected";
         return false;
     }
+    storePath_ = storePath;
     lockPath_ = storePath + ".lock";
     fd_ = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd_ < 0) {
@@ -230,7 +251,9 @@ bool StoreLock::Open(const std::string& storePath, std::string& error) {
 bool StoreLock::Lock(std::string& error) {
     // Each Open() is an open file description of its own, so two access
     // objects of one process exclude each other just as two processes do.
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    const auto start = std::chrono::steady_clock::now();
+    auto lastChange = start;
+    StoreStamp seen = StampOf(storePath_);
     while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) {
             continue;
@@ -239,12 +262,18 @@ bool StoreLock::Lock(std::string& error) {
             error = "cannot lock " + lockPath_ + ": " + ErrorText(errno);
             return false;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (StoreStamp stamp = StampOf(storePath_); stamp != seen) {
+            seen = stamp;
+            lastChange = now;
+        }
+        if (now - lastChange >= kLockWait || now - start >= kLockWaitBusy) {
+            const auto held = std::chrono::duration_cast<std::chrono::seconds>(now - start);
             error = "another program has held " + lockPath_ + " for more than " +
-                    std::to_string(kLockWait.count()) + " seconds";
+                    std::to_string(held.count()) + " seconds";
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(kLockPoll);
     }
     locked_ = true;
     return true;

@@ -34,9 +34,10 @@ struct ReadResult {
 ReadResult ReadStore(const std::string& path);
 
 // The lock file beside the store (<store>.lock). Opening it creates the
-// store's folder and proves that the folder can be written; Lock() waits a
-// few seconds at most for the exclusive flock, which the kernel drops if the
-// process dies, and then gives up.
+// store's folder and proves that the folder can be written; Lock() waits for
+// the exclusive flock, which the kernel drops if the process dies, while the
+// holder keeps saving, and gives up once the lock has been held for a few
+// seconds with the store unchanged (or after half a minute in any case).
 class StoreLock {
 public:
     StoreLock() = default;
@@ -52,6 +53,7 @@ public:
 private:
     int fd_ = -1;
     bool locked_ = false;
+    std::string storePath_;
     std::string lockPath_;
 };
 
