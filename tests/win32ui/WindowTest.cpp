@@ -22,6 +22,18 @@ int FontHeight(HWND hwnd) {
     return font.lfHeight;
 }
 
+// The width of the window's text in the font it holds.
+int TextWidth(HWND hwnd) {
+    const std::wstring text = Widen(WindowText(hwnd));
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return extent.cx;
+}
+
 TEST(Dpi, AChangeScalesTheFormEveryControlAndTheFont) {
     TForm form;
     form.SetFixedSingleBorder();
@@ -67,9 +79,11 @@ TEST(Dpi, AChangeScalesTheFormEveryControlAndTheFont) {
         // Every control, the bold one too, gets the font for the new dpi.
         EXPECT_EQ(FontHeight(Hwnd(*edit)), -MulDiv(15, c.dpi, 96));
         EXPECT_EQ(FontHeight(Hwnd(*total)), -MulDiv(15, c.dpi, 96));
-        // A label that fits its text is measured again in that font.
+        // A label that fits its text is measured again in that font (text
+        // widths do not scale exactly with the dpi, so it is measured here too).
         const RECT text = ClientRectIn(Hwnd(*label), Hwnd(form));
-        EXPECT_NEAR(text.right - text.left, MulDiv(labelWidthAt96, c.dpi, 96), 3);
+        EXPECT_EQ(text.right - text.left, TextWidth(Hwnd(*label)));
+        EXPECT_GT(text.right - text.left, MulDiv(labelWidthAt96, c.dpi, 96) * 3 / 4);
         EXPECT_EQ(text.left, MulDiv(16, c.dpi, 96));
     }
 }
