@@ -125,6 +125,26 @@ private:
     int& deletions_;
 };
 
+// A fixed single border: the window manager is told that the window has a
+// title, a system menu, minimize and close, but can neither be maximized nor
+// resized, also after it is shown.
+TEST(FormBorder, FixedSingleBorderOffersNoMaximizeAndNoResize) {
+    TForm form;
+    form.SetClientSize(489, 342);
+    form.SetFixedSingleBorder();
+    QWidget* window = NativeWidget(form);
+    window->show();
+    const Qt::WindowFlags flags = window->windowFlags();
+    for (const Qt::WindowType hint : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint,
+                                      Qt::WindowMinimizeButtonHint, Qt::WindowCloseButtonHint}) {
+        EXPECT_TRUE(flags & hint) << hint;
+    }
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);  // only the hints asked for
+    EXPECT_EQ(window->minimumSize(), QSize(489, 342));
+    EXPECT_EQ(window->maximumSize(), QSize(489, 342));
+}
+
 // The standard buttons and menus speak the program's language where the
 // toolkit's translations are installed; a folder without them changes nothing.
 TEST(ToolkitTexts, JapaneseWhereInstalledAndUnchangedWithoutThem) {
