@@ -167,16 +167,25 @@ TEST(Texts, BytesThatAreNotUtf8ComeBackUnchanged) {
     }
 }
 
-TEST(DefaultButton, EnterInAnEditOrTheComboBoxClicksIt) {
+// A form with a default button, another button, an edit and a combo box, that
+// counts the clicks of both buttons.
+struct DefaultButtonForm {
     TForm form;
-    auto* other = new TButton(&form);
-    auto* go = new TButton(&form);
-    go->SetDefault(true);
-    auto* edit = new TEdit(&form);
-    auto* box = new TComboBox(&form);
+    TButton* other = new TButton(&form);
+    TButton* go = new TButton(&form);
+    TEdit* edit = new TEdit(&form);
+    TComboBox* box = new TComboBox(&form);
     int goClicks = 0, otherClicks = 0;
-    go->OnClick = [&] { ++goClicks; };
-    other->OnClick = [&] { ++otherClicks; };
+    DefaultButtonForm() {
+        go->SetDefault(true);
+        go->OnClick = [this] { ++goClicks; };
+        other->OnClick = [this] { ++otherClicks; };
+    }
+};
+
+TEST(DefaultButton, EnterInAnEditOrTheComboBoxClicksIt) {
+    DefaultButtonForm f;
+    auto& [form, other, go, edit, box, goClicks, otherClicks] = f;
 
     for (QWidget* target : {NativeWidget(*edit), static_cast<QWidget*>(LineEdit(*box))}) {
         QTest::keyClicks(target, "a.bin");
@@ -198,18 +207,11 @@ TEST(DefaultButton, EnterInAnEditOrTheComboBoxClicksIt) {
 // button from the combo box's own edit field, an edit and a radio button; on
 // another focused button they press that button.
 TEST(DefaultButton, EnterTypedIntoTheFocusedControlClicksIt) {
-    TForm form;
-    auto* other = new TButton(&form);
-    auto* go = new TButton(&form);
-    go->SetDefault(true);
-    auto* edit = new TEdit(&form);
-    auto* box = new TComboBox(&form);
+    DefaultButtonForm f;
+    auto& [form, other, go, edit, box, goClicks, otherClicks] = f;
     box->Items().Add("old.bin");
     auto* group = new TRadioGroup(&form);
     group->SetItems({"a", "b"});
-    int goClicks = 0, otherClicks = 0;
-    go->OnClick = [&] { ++goClicks; };
-    other->OnClick = [&] { ++otherClicks; };
     QWidget* window = NativeWidget(form);
     window->show();
     window->activateWindow();
