@@ -1,9 +1,8 @@
 // The window's construction, event wiring and commands (Sum, Browse, About).
 #include "app/FormKestrum.h"
 
-#include <optional>
-
 #include "app/AppInfo.h"
+#include "app/RunningSum.h"
 #include "engine/Messages.h"
 #include "engine/SumRun.h"
 #include "engine/UnitReader.h"
@@ -13,30 +12,17 @@ namespace kestrum {
 
 TFormKestrum* FormKestrum = nullptr;
 
-namespace {
-
-// Shows the wait cursor over the window while a sum runs, restored on every path.
-class TWaitCursor {
-public:
-    explicit TWaitCursor(TForm& form) : form_(form) { form_.SetCursor(TCursor::crHourGlass); }
-    ~TWaitCursor() { form_.SetCursor(TCursor::crDefault); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-
-private:
-    TForm& form_;
-};
-
-}  // namespace
-
 TFormKestrum::TFormKestrum() {
     CreateControls();
+    CreateRunControls();
     // Wired after the design values are set, so that building the window
     // refreshes nothing.
     WireEvents();
 }
 
-TFormKestrum::~TFormKestrum() = default;
+TFormKestrum::~TFormKestrum() {
+    AbandonSum();
+}
 
 void TFormKestrum::WireEvents() {
     OnCreate = [this] { FormCreate(); };
@@ -52,6 +38,7 @@ void TFormKestrum::WireEvents() {
     ButtonBrowse->OnClick = [this] { ButtonBrowseClick(); };
     ButtonGo->OnClick = [this] { ButtonGoClick(); };
     ButtonAbout->OnClick = [this] { ButtonAboutClick(); };
+    TimerSum->OnTimer = [this] { TimerSumTimer(); };
 }
 
 void TFormKestrum::FormCreate() {
@@ -69,6 +56,8 @@ void TFormKestrum::FormShow() {
 }
 
 void TFormKestrum::FormHide() {
+    // Closing the window stops a running sum at once; the inputs are saved as usual.
+    AbandonSum();
     SaveSettings();
     TellStoreNotices();
 }
@@ -104,7 +93,7 @@ void TFormKestrum::ButtonBrowseClick() {
 // A dropped file is taken as if Browse had chosen it; the layer passes only
 // local files, and the first of several is the one used.
 void TFormKestrum::FormDropFiles(const std::vector<std::string>& fileNames) {
-    if (fileNames.empty()) {
+    if (fileNames.empty() || Running) {
         return;
     }
     HCBoxTgtFile->SetText(fileNames.front());
@@ -113,26 +102,18 @@ void TFormKestrum::FormDropFiles(const std::vector<std::string>& fileNames) {
 }
 
 void TFormKestrum::ButtonGoClick() {
+    if (Running) {
+        Running->monitor.Cancel();  // the button is the stop button while a sum runs
+        return;
+    }
     std::string error;
     if (!ValidateInput(&error)) {
         ShowMessageBox(error, AppName, MB_ICONWARNING);
         return;
     }
-    // The file outlives the warning box and the history update: it is closed
-    // last on every path, also when storing the history throws.
-    std::optional<TOpenFile> file;
+    // The run goes on by itself; FinishSum shows its outcome.
     try {
-        file.emplace(Param.TargetFileName);
-        std::int64_t total = 0;
-        {
-            TWaitCursor wait(*this);
-            total = SumRange(Param, file->Handle());
-            file->RequireUnchanged();
-        }
-        LabelSumDec->SetCaption(FormatDecimal(total));
-        LabelSumHex->SetCaption(FormatHex(total));
-        ShowChecksums(total);
-        AddToHistory();
+        StartSum();
     } catch (const ESumError& failure) {
         ShowMessageBox(failure.Message(), AppName, MB_ICONWARNING);
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/File.h"
 #include "platform/Forms.h"
+#include "platform/Timer.h"
 
 namespace kestrum {
 
@@ -57,6 +59,11 @@ public:
     std::array<TLabel*, 3> LabelCksumKinds;  // sum, neg, not
     std::array<TLabel*, 9> LabelCksum;       // the values, in the order of kChecksumForms
 
+    // A sum that runs for longer than half a second shows its progress in
+    // place of the totals (SumCommand.cpp).
+    TProgressBar* ProgressBarSum;
+    TTimer* TimerSum;
+
     // Event handlers, wired in the constructor.
     void FormCreate();
     void FormShow();
@@ -71,6 +78,10 @@ public:
     void ButtonGoClick();
     void ButtonAboutClick();
     void FormDropFiles(const std::vector<std::string>& fileNames);
+    void TimerSumTimer();
+
+    // True from the Sum command until its run has ended (for tests too).
+    bool SumRunning() const { return Running != nullptr; }
 
     // The parameters as the last validation left them (read-only, for tests).
     const TParam& Parameters() const { return Param; }
@@ -83,6 +94,17 @@ private:
     // The checksum forms of the total; nothing clears them.
     void ShowChecksums(std::optional<std::int64_t> total);
     void WireEvents();
+
+    // The Sum command's run on a thread of its own (SumCommand.cpp). The
+    // window stays as it is for half a second; a longer run disables the
+    // inputs, turns ButtonGo into its stop button and shows its progress.
+    struct TRunningSum;
+    void CreateRunControls();
+    void StartSum();  // throws ESumError(kCannotOpen)
+    void ShowSumRunning();
+    void FinishSum(int id);  // the run has ended: its outcome, then the file closes
+    void AbandonSum();       // cancels a run and waits for it (the window closes)
+    void RestoreAfterSum(TRunningSum& run);
 
     // Fills Param from the controls; errorText, when given, gets the failure text.
     bool ValidateInput(std::string* errorText = nullptr);
@@ -108,6 +130,8 @@ private:
     int ShowMessageBox(const std::string& text, const std::string& caption, int flags);
 
     TParam Param;
+    std::unique_ptr<TRunningSum> Running;
+    int LastRunId = 0;
     // The store's notices already shown, by kind.
     bool ToldSetAside = false;
     bool ToldCannotSave = false;

@@ -25,6 +25,9 @@ bool IsAddressWrong(const std::string& text, std::int64_t fileSize) {
 }  // namespace
 
 void TFormKestrum::RefreshPreview() {
+    if (Running) {
+        return;  // the inputs cannot change meanwhile, and the file is the run's
+    }
     try {
         LabelSumDec->SetCaption("");
         LabelSumHex->SetCaption("");

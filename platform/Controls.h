@@ -84,6 +84,10 @@ public:
     void SetFontHeight(int pixels);
     bool Enabled() const;
     void SetEnabled(bool enabled);
+    // The control's own visibility (a control on a hidden form stays unseen
+    // anyway); a hidden control takes no input. Forms use Show and Hide.
+    bool Visible() const;
+    void SetVisible(bool visible);
 
     // The toolkit's object behind the control (a QWidget* under Qt, an HWND
     // under Win32); for the backend and its tests only.
@@ -153,11 +157,31 @@ public:
     // The default button runs when Enter is pressed in an edit or combo box of its form.
     void SetDefault(bool isDefault);
     bool Default() const;
+    // The cancel button runs when Esc is pressed anywhere in its form, while it
+    // is enabled and visible.
+    void SetCancel(bool isCancel);
+    bool Cancel() const { return cancel_; }
     void Click();  // as if the user clicked it
     TNotifyEvent OnClick;
 
 private:
     bool default_ = false;
+    bool cancel_ = false;
+};
+
+// A bar that fills from the left as a task goes from 0 to Max; no text.
+class TProgressBar : public TControl {
+public:
+    explicit TProgressBar(TWinControl* parent);
+    int Max() const { return max_; }
+    void SetMax(int max);  // below 1 becomes 1; the position is kept within it
+    int Position() const { return position_; }
+    void SetPosition(int position);  // kept within 0..Max
+
+private:
+    void Show();  // hands max_ and position_ to the toolkit
+    int max_ = 100;
+    int position_ = 0;
 };
 
 class TBevel : public TControl {

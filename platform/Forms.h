@@ -39,6 +39,17 @@ public:
     // family is missing, a font covering Japanese stands in.
     void SetFont(const std::string& family, int heightPixels);
     void SetCursor(TCursor cursor);  // pointer shape over the whole window
+    // While blocked, keyboard and mouse input meant for the form (keys,
+    // accelerators, clicks, wheel, drops) is dropped, not kept for later; the
+    // controls keep their look and the form still paints and can be moved.
+    void SetInputBlocked(bool blocked);
+    bool InputBlocked() const;
+
+    // Runs callback on the user-interface thread after the events already
+    // waiting there. May be called from any thread. A callback still waiting
+    // when the form is destroyed is dropped; one that throws goes to the
+    // exception display.
+    void Post(std::function<void()> callback);
 
     bool Visible() const;
     void Show();

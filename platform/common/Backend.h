@@ -6,12 +6,15 @@
 // sources and the objects of kestrum_ui_common, and defines:
 //   - TControl::Peer, the constructor and destructor of TControl, FromNative,
 //     SetName, SetBounds, Left/Top/Width/Height, SetTabOrder, SetFontColor,
-//     SetFontBold, Enabled/SetEnabled;
+//     SetFontBold, Enabled/SetEnabled, Visible/SetVisible;
 //   - the constructors and the toolkit-bound members of TLabel (Caption,
 //     SetCaption, SetSelectable, FitToText), TEdit, TButton (Caption,
-//     SetCaption, SetDefault, Click), TBevel, TRadioGroup (Caption, SetCaption,
-//     SetItems, SetItemIndex, Arrange: place item i at RadioCell), TComboBox
-//     with its TStrings, and TForm (all but Close and FireCreate);
+//     SetCaption, SetDefault, SetCancel, Click), TProgressBar (constructor,
+//     Show), TTimer (Peer, constructor, destructor, Restart), TBevel,
+//     TRadioGroup (Caption, SetCaption, SetItems, SetItemIndex, Arrange: place
+//     item i at RadioCell), TComboBox
+//     with its TStrings, and TForm (all but Close and FireCreate; Post and
+//     SetInputBlocked included);
 //   - TApplication::SetDesktopEntry;
 //   - tests/support/<backend>/ToolkitSetup.cpp for the tests of every backend.
 // Shared.h holds the toolkit-free helpers the backend calls (Fire for every

@@ -1,5 +1,7 @@
-// TButton over QPushButton, and the Enter key that runs a form's default button.
+// TButton over QPushButton, the Enter key that runs a form's default button and
+// the Esc key that runs its cancel button.
 #include <QPushButton>
+#include <QShortcut>
 
 #include "platform/qt/QtSupport.h"
 
@@ -31,6 +33,24 @@ void TButton::SetCaption(const std::string& caption) {
 void TButton::SetDefault(bool isDefault) {
     default_ = isDefault;
     Widget(*this)->setDefault(isDefault);
+}
+
+void TButton::SetCancel(bool isCancel) {
+    cancel_ = isCancel;
+    QPushButton* button = Widget(*this);
+    // The shortcut belongs to the button and answers Esc in the button's window.
+    delete button->findChild<QShortcut*>("kestrumCancel", Qt::FindDirectChildrenOnly);
+    if (!isCancel) {
+        return;
+    }
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), button);
+    escape->setObjectName("kestrumCancel");
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, button, [this, button] {
+        if (button->isEnabled() && button->isVisibleTo(button->window())) {
+            Click();
+        }
+    });
 }
 
 void TButton::Click() {

@@ -131,6 +131,14 @@ void TControl::SetEnabled(bool enabled) {
     NativeWidget(*this)->setEnabled(enabled);
 }
 
+bool TControl::Visible() const {
+    return !NativeWidget(*this)->isHidden();
+}
+
+void TControl::SetVisible(bool visible) {
+    NativeWidget(*this)->setVisible(visible);
+}
+
 // ---- backend helpers
 
 QWidget* NativeWidget(const TControl& control) {

@@ -1,4 +1,5 @@
 // TForm over a top-level QWidget.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -73,11 +74,59 @@ FormWidget* Widget(const TForm& form) {
     return static_cast<FormWidget*>(NativeWidget(form));
 }
 
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Drops the user's input to the widgets of one window while it is installed.
+class InputBlocker : public QObject {
+public:
+    explicit InputBlocker(QWidget* window) : window_(window) {
+        QApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (!widget || widget->window() != window_ || !IsUserInput(event->type())) {
+            return false;
+        }
+        // An accepted override keeps accelerators from firing; the key that
+        // follows is dropped here too.
+        event->accept();
+        return true;
+    }
+
+private:
+    QWidget* window_;
+};
+
 }  // namespace
 
 struct TForm::State {
     bool visible = false;
     bool waitCursor = false;
+    std::unique_ptr<InputBlocker> inputBlocker;
 };
 
 TForm::TForm() : TWinControl(nullptr, new FormWidget), state_(std::make_unique<State>()) {
@@ -156,6 +205,23 @@ void TForm::SetCursor(TCursor cursor) {
     // screen first, without running the user's input.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                     QEventLoop::ExcludeSocketNotifiers);
+}
+
+void TForm::SetInputBlocked(bool blocked) {
+    if (blocked == InputBlocked()) {
+        return;
+    }
+    state_->inputBlocker = blocked ? std::make_unique<InputBlocker>(Widget(*this)) : nullptr;
+}
+
+bool TForm::InputBlocked() const {
+    return state_->inputBlocker != nullptr;
+}
+
+// Queued on the form's widget: Qt drops what is still waiting when the widget goes.
+void TForm::Post(std::function<void()> callback) {
+    QMetaObject::invokeMethod(
+        Widget(*this), [callback = std::move(callback)] { Fire(callback); }, Qt::QueuedConnection);
 }
 
 bool TForm::Visible() const {

@@ -38,7 +38,18 @@ namespace win32 {
 // Enter for the default button, also in the edit field of a combo box.
 bool PreTranslate(MSG& msg) {
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    return root && FormOf(root) && IsDialogMessageW(root, &msg);
+    FormWindow* form = root ? FormOf(root) : nullptr;
+    if (form && form->inputBlocked) {
+        // Keys and clicks in the client area are used up here; the frame
+        // (moving, the close box) still works.
+        const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+        const bool mouse = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST &&
+                           msg.message != WM_MOUSEMOVE;
+        if (key || mouse) {
+            return true;
+        }
+    }
+    return form && IsDialogMessageW(root, &msg);
 }
 
 void RequestTermination() {

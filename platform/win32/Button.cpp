@@ -1,5 +1,6 @@
 // TButton over a push button; the dialog keys of the message loop find the
-// default button through the form's DM_GETDEFID.
+// default button through the form's DM_GETDEFID, and Esc reaches the form as
+// IDCANCEL, which runs its cancel button (Form.cpp).
 #include "platform/win32/Win32Support.h"
 
 namespace kestrum {
@@ -27,6 +28,10 @@ void TButton::SetCaption(const std::string& caption) {
 void TButton::SetDefault(bool isDefault) {
     default_ = isDefault;
     SendMessageW(Hwnd(*this), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void TButton::SetCancel(bool isCancel) {
+    cancel_ = isCancel;
 }
 
 void TButton::Click() {

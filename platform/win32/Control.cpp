@@ -111,4 +111,12 @@ void TControl::SetEnabled(bool enabled) {
     }
 }
 
+bool TControl::Visible() const {
+    return (GetWindowLongW(Hwnd(*this), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void TControl::SetVisible(bool visible) {
+    ShowWindow(Hwnd(*this), visible ? SW_SHOWNA : SW_HIDE);
+}
+
 }  // namespace kestrum

@@ -4,20 +4,26 @@
 
 #include <shellapi.h>
 
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <vector>
 
 namespace kestrum {
 
 using namespace win32;
 
-struct TForm::State : FormWindow {};
+struct TForm::State : FormWindow {
+    std::mutex postedLock;  // Post may be called from any thread
+    std::deque<std::function<void()>> posted;
+};
 
 namespace {
 
 constexpr wchar_t kFormClass[] = L"KestrumForm";
 constexpr wchar_t kFormProperty[] = L"Kestrum.Form";
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;  // Tab walks into radio groups
+constexpr UINT kRunPosted = WM_APP + 1;              // TForm::Post queued a callback
 
 FormWindow* FormRecord(HWND hwnd) {
     return hwnd ? static_cast<FormWindow*>(GetPropW(hwnd, kFormProperty)) : nullptr;
@@ -32,6 +38,23 @@ HWND DefaultButton(HWND form) {
             auto* button = dynamic_cast<TButton*>(TControl::FromNative(child));
             if (button && button->Default() && IsWindowEnabled(child) && IsWindowVisible(child)) {
                 *reinterpret_cast<HWND*>(out) = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The enabled, visible cancel button among the form's controls, which Esc runs.
+TButton* CancelButton(HWND form) {
+    TButton* found = nullptr;
+    EnumChildWindows(
+        form,
+        [](HWND child, LPARAM out) -> BOOL {
+            auto* button = dynamic_cast<TButton*>(TControl::FromNative(child));
+            if (button && button->Cancel() && IsWindowEnabled(child) && IsWindowVisible(child)) {
+                *reinterpret_cast<TButton**>(out) = button;
                 return FALSE;
             }
             return TRUE;
@@ -89,6 +112,19 @@ bool HandleFormMessage(FormWindow& form, UINT message, WPARAM wParam, LPARAM lPa
             LayOutForm(form);
             return true;
         }
+        case WM_COMMAND:  // from the dialog keys, not from a control
+            if (LOWORD(wParam) == IDCANCEL && lParam == 0) {
+                if (TButton* button = CancelButton(form.hwnd)) {
+                    button->Click();
+                }
+                return true;
+            }
+            return false;
+        case kRunPosted:
+            if (form.runPosted) {
+                form.runPosted();
+            }
+            return true;
         case DM_GETDEFID:
             if (HWND button = DefaultButton(form.hwnd)) {
                 result = MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
@@ -206,6 +242,36 @@ TForm::TForm() : TWinControl(nullptr, CreateFormWindow()), state_(std::make_uniq
     SetPropW(state_->hwnd, kFormProperty, static_cast<FormWindow*>(state_.get()));
     LayOutForm(*state_);
     DragAcceptFiles(state_->hwnd, TRUE);
+    state_->runPosted = [state = state_.get()] {
+        for (;;) {
+            std::function<void()> callback;
+            {
+                const std::lock_guard lock(state->postedLock);
+                if (state->posted.empty()) {
+                    return;
+                }
+                callback = std::move(state->posted.front());
+                state->posted.pop_front();
+            }
+            Fire(callback);
+        }
+    };
+}
+
+void TForm::Post(std::function<void()> callback) {
+    {
+        const std::lock_guard lock(state_->postedLock);
+        state_->posted.push_back(std::move(callback));
+    }
+    PostMessageW(state_->hwnd, kRunPosted, 0, 0);
+}
+
+void TForm::SetInputBlocked(bool blocked) {
+    state_->inputBlocked = blocked;
+}
+
+bool TForm::InputBlocked() const {
+    return state_->inputBlocked;
 }
 
 TForm::~TForm() {

@@ -99,6 +99,8 @@ struct FormWindow {
     int clientWidth = 0, clientHeight = 0;
     DWORD style = WS_OVERLAPPEDWINDOW;
     HWND lastFocus = nullptr;
+    bool inputBlocked = false;        // TForm::SetInputBlocked: PreTranslate drops input
+    std::function<void()> runPosted;  // runs what TForm::Post queued
 };
 
 struct FormFonts {

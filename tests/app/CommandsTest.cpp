@@ -70,7 +70,7 @@ TEST_F(CommandsTest, SumShowsBothTotalsAndMovesFileToTopOfHistory) {
     ASSERT_EQ(History(*form), (std::vector<std::string>{"/elsewhere/other.bin", target}));
 
     SetInputs(*form, target, 1, 1, "0", "3");  // 2-byte units, little endian
-    form->ButtonGo->Click();
+    RunSum(*form);
 
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(form->LabelSumDec->Caption(), "768");
@@ -99,7 +99,7 @@ TEST_F(CommandsTest, InvalidInputShowsWarningAndChangesNothing) {
         SCOPED_TRACE(c.file + " " + c.begin + ".." + c.end);
         auto form = OpenWindow();
         SetInputs(*form, good, 0, 0, "0", "1");
-        form->ButtonGo->Click();
+        RunSum(*form);
         ASSERT_EQ(form->LabelSumDec->Caption(), "3");
         const auto historyBefore = History(*form);
 
@@ -110,7 +110,7 @@ TEST_F(CommandsTest, InvalidInputShowsWarningAndChangesNothing) {
         form->LabelSumDec->SetCaption("kept");
         form->HCBoxTgtFile->SetText(c.file);
         boxes_.clear();
-        form->ButtonGo->Click();
+        RunSum(*form);
 
         EXPECT_EQ(boxes_, (std::vector<TShownBox>{{c.text, "Kestrum", 0x30}}));
         EXPECT_EQ(form->LabelSumDec->Caption(), "kept");
@@ -142,7 +142,7 @@ TEST_F(CommandsTest, RunFailureWarnsAndLeavesTotalsAsTheyWere) {
         form->HCBoxTgtFile->SetText(c.file);
         const int descriptorsBefore = OpenDescriptors();
         boxes_.clear();
-        form->ButtonGo->Click();
+        RunSum(*form);
 
         EXPECT_EQ(boxes_, (std::vector<TShownBox>{{c.text, "Kestrum", 0x30}}));
         EXPECT_EQ(form->LabelSumDec->Caption(), "510");
@@ -195,6 +195,7 @@ TEST_F(CommandsTest, EnterInAnInputFieldRunsTheSum) {
         }
         widget->setFocus();
         QTest::keyClick(window->windowHandle(), c.key, c.modifiers);
+        WaitForSum(*form);
         EXPECT_EQ(form->LabelSumDec->Caption(), "5");
         EXPECT_EQ(form->LabelSumHex->Caption(), "5");
         EXPECT_TRUE(boxes_.empty());
@@ -214,7 +215,7 @@ TEST_F(CommandsTest, BrowseRecordsTheChoiceEvenWhenTheSumFails) {
     EXPECT_EQ(StoredHistoryEntry("0"), chosen);
     EXPECT_EQ(form->LabelBeginData->Caption(), "12 ");  // the preview followed
 
-    form->ButtonGo->Click();  // end 3 lies past the 3-byte file
+    RunSum(*form);  // end 3 lies past the 3-byte file
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text, msg::kBadEnd);
     EXPECT_EQ(form->HCBoxTgtFile->Items().Get(0), chosen);
@@ -274,7 +275,7 @@ TEST_F(CommandsTest, StoreFailureDuringSumReachesTheExceptionDisplay) {
     std::filesystem::remove(lock);
     ASSERT_TRUE(std::filesystem::create_directory(lock));
     const int descriptorsBefore = OpenDescriptors();
-    form->ButtonGo->Click();
+    RunSum(*form);
 
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].caption, "Kestrum");
@@ -287,7 +288,7 @@ TEST_F(CommandsTest, StoreFailureDuringSumReachesTheExceptionDisplay) {
     std::filesystem::remove(lock);
     boxes_.clear();
     form->EditEndAddr->SetText("0");
-    form->ButtonGo->Click();
+    RunSum(*form);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(form->LabelSumDec->Caption(), "0");
     EXPECT_EQ(StoredHistoryEntry("0"), target);

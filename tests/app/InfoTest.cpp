@@ -34,7 +34,7 @@ TEST_F(InfoTest, SumShowsTheChecksumFormsAndAChangeClearsThem) {
     EXPECT_EQ(ChecksumTexts(*form), empty);
     EXPECT_EQ(AccessibleName(*form->LabelCksum[0]), "sum8");
 
-    form->ButtonGo->Click();
+    RunSum(*form);
     ASSERT_EQ(form->LabelSumDec->Caption(), "-2");
     const std::vector<std::string> forms = {"FE",   "02",       "01",       "FFFE",    "0002",
                                             "0001", "FFFFFFFE", "00000002", "00000001"};
@@ -46,7 +46,7 @@ TEST_F(InfoTest, SumShowsTheChecksumFormsAndAChangeClearsThem) {
 
     // A failed sum keeps what the last one showed, as the totals do.
     std::filesystem::resize_file(file, 1);
-    form->ButtonGo->Click();
+    RunSum(*form);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(ChecksumTexts(*form), forms);
 

@@ -47,7 +47,7 @@ TEST_F(PreviewTest, EveryChangeClearsTheTotals) {
     const std::string file = WriteFile("data.bin", {0x01, 0x02});
     auto form = OpenWindow();
     SetInputs(*form, file, 0, 0, "0", "1");
-    form->ButtonGo->Click();
+    RunSum(*form);
     ASSERT_EQ(form->LabelSumDec->Caption(), "3");
     form->RGroupSign->SetItemIndex(1);
     EXPECT_EQ(form->LabelSumDec->Caption(), "");

@@ -149,7 +149,7 @@ TEST_F(SettingsTest, StoredUnitBelowMinusOneIsRefusedAtTheRange) {
     EXPECT_EQ(form->LabelEndAddr->FontColor(), clRed);
     EXPECT_EQ(form->LabelBeginData->Caption(), "");
 
-    form->ButtonGo->Click();
+    RunSum(*form);
     EXPECT_EQ(boxes_, (std::vector<TShownBox>{{"ユニットを選択して下さい。", "Kestrum", 0x30}}));
     EXPECT_EQ(form->LabelSumDec->Caption(), "");
 
@@ -171,7 +171,7 @@ TEST_F(SettingsTest, FileNameThatIsNotUtf8KeepsItsBytes) {
     {
         auto form = OpenWindow();
         EXPECT_EQ(form->HCBoxTgtFile->Text(), file);
-        form->ButtonGo->Click();
+        RunSum(*form);
         EXPECT_EQ(form->LabelSumDec->Caption(), "3");
         form->Hide();
     }
@@ -225,6 +225,7 @@ TEST_F(SettingsTest, StoreTroubleIsToldOnceInABox) {
         }
         SetInputs(*form, data, 0, 0, "0", "1");
         form->ButtonGoClick();
+        WaitForSum(*form);
         form->Hide();
 
         std::string text = c.text;

@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Registry.h"
@@ -65,6 +68,20 @@ void WindowTest::SetFileText(TFormKestrum& form, const std::string& text) {
     // Code changes of the combo box fire no change event; a user's typing does.
     form.HCBoxTgtFile->SetText(text);
     form.HCBoxTgtFileChange();
+}
+
+void WindowTest::WaitForSum(TFormKestrum& form) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (form.SumRunning() && std::chrono::steady_clock::now() < deadline) {
+        Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(form.SumRunning()) << "the sum did not end";
+}
+
+void WindowTest::RunSum(TFormKestrum& form) {
+    form.ButtonGo->Click();
+    WaitForSum(form);
 }
 
 void WindowTest::SetInputs(TFormKestrum& form, const std::string& file, int unit, int endian,

@@ -46,6 +46,11 @@ protected:
                           const std::string& begin, const std::string& end);
     static void SetFileText(TFormKestrum& form, const std::string& text);
 
+    // The Sum command runs on a thread of its own: these wait, running the
+    // window's events, until its outcome is shown.
+    static void WaitForSum(TFormKestrum& form);
+    static void RunSum(TFormKestrum& form);  // clicks ButtonGo, then waits
+
     TempDir dir_;
     std::string storeFile_;
     std::vector<TShownBox> boxes_;

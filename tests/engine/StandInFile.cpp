@@ -1,6 +1,7 @@
 #include "StandInFile.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -14,8 +15,28 @@ struct TOpen {
     bool Closed = false;
 };
 
+// The run reads from two threads at once while the window's thread may open
+// and close: one call at a time keeps the handles, the files and the pending
+// change consistent.
+std::mutex reading;
 std::vector<TOpen> opened;
 std::function<void(standin::TFile&)> pendingChange;
+
+// Reads before the hold; -1 for no hold.
+std::mutex gateLock;
+std::condition_variable gateChanged;
+int readsBeforeHold = -1;
+int readsHeld = 0;
+
+void PassTheGate() {
+    std::unique_lock lock(gateLock);
+    ++readsHeld;
+    gateChanged.wait(lock, [] { return readsBeforeHold != 0; });
+    --readsHeld;
+    if (readsBeforeHold > 0) {
+        --readsBeforeHold;
+    }
+}
 
 TOpen* Find(THandle handle) {
     if (handle < 0 || static_cast<std::size_t>(handle) >= opened.size() ||
@@ -38,6 +59,30 @@ void AfterNextRead(std::function<void(TFile&)> change) {
     pendingChange = std::move(change);
 }
 
+void HoldReadsAfter(int count) {
+    const std::lock_guard lock(gateLock);
+    readsBeforeHold = std::max(0, count);
+}
+
+void ReleaseReads() {
+    {
+        const std::lock_guard lock(gateLock);
+        readsBeforeHold = -1;
+    }
+    gateChanged.notify_all();
+}
+
+int ReadsHeld() {
+    const std::lock_guard lock(gateLock);
+    return readsHeld;
+}
+
+int OpenHandles() {
+    const std::lock_guard lock(reading);
+    return static_cast<int>(
+        std::count_if(opened.begin(), opened.end(), [](const TOpen& f) { return !f.Closed; }));
+}
+
 }  // namespace standin
 
 bool FileExists(const std::string& fileName) {
@@ -53,11 +98,13 @@ THandle FileOpenRead(const std::string& fileName) {
     if (!FileExists(fileName)) {
         return kInvalidHandle;
     }
+    const std::lock_guard lock(reading);
     opened.push_back(TOpen{fileName});
     return static_cast<THandle>(opened.size() - 1);
 }
 
 bool FileSeek(THandle handle, std::int64_t offset) {
+    const std::lock_guard lock(reading);
     TOpen* file = Find(handle);
     if (!file || offset < 0) {
         return false;
@@ -67,15 +114,12 @@ bool FileSeek(THandle handle, std::int64_t offset) {
 }
 
 std::int64_t FilePosition(THandle handle) {
+    const std::lock_guard lock(reading);
     TOpen* file = Find(handle);
     return file ? file->Position : -1;
 }
 
 namespace {
-
-// The run reads from two threads at once; one read at a time keeps the files
-// and the pending change consistent.
-std::mutex reading;
 
 std::size_t ReadAt(TOpen& file, std::int64_t position, void* buffer, std::size_t count) {
     standin::TFile& data = standin::Files()[file.Name];
@@ -94,6 +138,7 @@ std::size_t ReadAt(TOpen& file, std::int64_t position, void* buffer, std::size_t
 }  // namespace
 
 std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
+    PassTheGate();
     const std::lock_guard lock(reading);
     TOpen* file = Find(handle);
     if (!file) {
@@ -105,6 +150,7 @@ std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
 }
 
 std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
+    PassTheGate();
     const std::lock_guard lock(reading);
     TOpen* file = Find(handle);
     return file && offset >= 0 ? ReadAt(*file, offset, buffer, count) : 0;
@@ -113,12 +159,14 @@ std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::s
 void FileAdviseSequential(THandle) {}
 
 void FileClose(THandle handle) {
+    const std::lock_guard lock(reading);
     if (TOpen* file = Find(handle)) {
         file->Closed = true;
     }
 }
 
 TFileStamp FileStamp(THandle handle) {
+    const std::lock_guard lock(reading);
     TOpen* file = Find(handle);
     if (!file) {
         return {};

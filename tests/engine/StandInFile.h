@@ -1,5 +1,6 @@
-// File functions over files held in memory, for the engine built once more
-// without the real ones: a test can change a file between two reads of a run.
+// File functions over files held in memory, for the engine (and the window)
+// built once more without the real ones: a test can change a file between two
+// reads of a run, or hold the reads back to make a run as slow as it likes.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +24,15 @@ std::map<std::string, TFile>& Files();
 // Called once, right after the next FileRead has delivered its bytes, with
 // the file that was read.
 void AfterNextRead(std::function<void(TFile&)> change);
+
+// Lets count more reads through, then holds every later one until
+// ReleaseReads (which lets all through again, as at the start).
+void HoldReadsAfter(int count);
+void ReleaseReads();
+// How many reads wait at the hold now.
+int ReadsHeld();
+
+// How many handles are open now.
+int OpenHandles();
 
 }  // namespace kestrum::standin
