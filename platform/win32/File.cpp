@@ -91,18 +91,29 @@ std::int64_t FilePosition(THandle handle) {
     return position.QuadPart;
 }
 
-std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
-    if (!IsValid(handle)) {
-        return 0;
-    }
+namespace {
+
+// Reads until count bytes arrived or the file ends, at the handle's position or,
+// when offset is not negative, at that offset. A read error counts as the end:
+// what has not arrived counts as none.
+std::size_t ReadAll(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
+        // On a handle opened without FILE_FLAG_OVERLAPPED, the offset in the
+        // OVERLAPPED makes this a plain blocking read at that offset; the
+        // system keeps reads on one handle from mixing.
+        OVERLAPPED where{};
+        if (offset >= 0) {
+            const std::uint64_t at = static_cast<std::uint64_t>(offset) + done;
+            where.Offset = static_cast<DWORD>(at);
+            where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        }
         // One ReadFile takes a 32-bit count.
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
         DWORD got = 0;
-        if (!::ReadFile(ToHandle(handle), out + done, want, &got, nullptr) || got == 0) {
-            // End of file or a read error: what has not arrived counts as none.
+        if (!::ReadFile(ToHandle(handle), out + done, want, &got, offset >= 0 ? &where : nullptr) ||
+            got == 0) {
             break;
         }
         done += got;
@@ -110,28 +121,14 @@ std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
     return done;
 }
 
+}  // namespace
+
+std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
+    return IsValid(handle) ? ReadAll(handle, -1, buffer, count) : 0;
+}
+
 std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
-    if (!IsValid(handle) || offset < 0) {
-        return 0;
-    }
-    auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        // On a handle opened without FILE_FLAG_OVERLAPPED, the offset in the
-        // OVERLAPPED makes this a plain blocking read at that offset; the
-        // system keeps reads on one handle from mixing.
-        const std::uint64_t at = static_cast<std::uint64_t>(offset) + done;
-        OVERLAPPED where{};
-        where.Offset = static_cast<DWORD>(at);
-        where.OffsetHigh = static_cast<DWORD>(at >> 32);
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
-        DWORD got = 0;
-        if (!::ReadFile(ToHandle(handle), out + done, want, &got, &where) || got == 0) {
-            break;  // as in FileRead
-        }
-        done += got;
-    }
-    return done;
+    return IsValid(handle) && offset >= 0 ? ReadAll(handle, offset, buffer, count) : 0;
 }
 
 // FileOpenRead already asks for FILE_FLAG_SEQUENTIAL_SCAN.
