@@ -27,11 +27,13 @@ echo "== Windows build, tests under Wine"
 # Windows checks run in the same prefix.
 . scripts/wine-prefix.sh
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && wine_prefix_find; then
+  windows_started=$SECONDS
   build windows
   wine_prefix_start --x  # the window tests need a display
   ctest --preset windows -j "$jobs"
   echo "-- the window under Wine"
   scripts/windows-smoke.sh --shot build/windows/screenshot-windows.png build/windows
+  echo "-- the Windows stage took $((SECONDS - windows_started)) s"
 elif [ "${CI:-}" = true ]; then
   echo "The Windows build needs MinGW-w64 (g++-mingw-w64-x86-64-posix) and Wine (wine64)." >&2
   exit 1
