@@ -23,8 +23,10 @@ screenshot_pkgs=(xdotool imagemagick)
 # the tests say so and run without them (but CI=true needs them).
 # The window's icon is rendered at build time (librsvg2-bin, imagemagick); its
 # check under Wine types into it (xdotool) and takes its picture (imagemagick).
-# nsis: the Windows installer; unzip: checking the Windows zip.
-windows_pkgs=(g++-mingw-w64-x86-64-posix wine64 librsvg2-bin imagemagick xdotool nsis unzip)
+# nsis: the Windows installer; unzip: checking the Windows zip. googletest: the
+# sources that the cross build compiles its test framework from.
+windows_pkgs=(g++-mingw-w64-x86-64-posix wine64 googletest librsvg2-bin imagemagick xdotool nsis
+              unzip)
 
 optional=()
 case "${1:-run}" in
