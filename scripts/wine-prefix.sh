@@ -39,13 +39,15 @@ wine_prefix_start() {
   _wine_prefix_xvfb=""
   trap wine_prefix_end EXIT
   if [ "$want_x" = 1 ] && [ -z "${DISPLAY:-}" ]; then
-    local fifo number
+    command -v Xvfb >/dev/null || { echo "wine-prefix: --x needs Xvfb" >&2; return 1; }
+    local fifo number=""
     fifo=$(mktemp -u)
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     _wine_prefix_xvfb=$!
-    read -r number <"$fifo"
+    read -r -t 30 number <"$fifo" || true
     rm -f "$fifo"
+    [ -n "$number" ] || { echo "wine-prefix: Xvfb did not start" >&2; return 1; }
     export DISPLAY=":$number"
   fi
   if [ -n "${WINEPREFIX:-}" ] && [ -f "$WINEPREFIX/system.reg" ]; then
