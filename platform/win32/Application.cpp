@@ -3,6 +3,7 @@
 #include "platform/win32/Win32Support.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include "platform/common/Backend.h"
 
@@ -42,7 +43,9 @@ bool PreTranslate(MSG& msg) {
     if (form && form->inputBlocked) {
         // Keys and clicks in the client area are used up here; the frame
         // (moving, the close box) still works.
-        const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+        // Alt+F4 still closes the window, as its close box does.
+        const bool closing = msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4;
+        const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && !closing;
         const bool mouse = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST &&
                            msg.message != WM_MOUSEMOVE;
         if (key || mouse) {
@@ -67,6 +70,9 @@ void TApplication::SetDesktopEntry(const std::string&) {}
 namespace backend {
 
 void InitializeToolkit(int&, char**) {
+    // The shell's objects (the taskbar button's progress, the file dialog's
+    // folder view) want a single-threaded apartment on this thread.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;

@@ -156,7 +156,9 @@ bool HandleFormMessage(FormWindow& form, UINT message, WPARAM wParam, LPARAM lPa
             auto drop = reinterpret_cast<HDROP>(wParam);
             std::vector<std::string> files = DroppedFiles(drop);
             DragFinish(drop);
-            DeliverDroppedFiles(form.form, files);
+            if (!form.inputBlocked) {  // a drop is input too
+                DeliverDroppedFiles(form.form, files);
+            }
             return true;
         }
         default:

@@ -149,6 +149,10 @@ bool AtWindowEdge(Body&& body) noexcept {
     return true;
 }
 
+// The progress on the taskbar button of a top-level window; nothing where the
+// system has no such taskbar (Taskbar.cpp).
+void ShowTaskbarProgress(HWND window, bool shown, int position, int max);
+
 // Log-off and shut-down: asks Application->Run to end (Application.cpp).
 void RequestTermination();
 

@@ -126,16 +126,41 @@ HDROP MakeDrop(const std::vector<std::wstring>& names) {
     return static_cast<HDROP>(memory);
 }
 
-TEST(Drops, DroppedFilesReachTheFormInTheirOrderAsUtf8) {
+TEST(Drops, DroppedFilesReachTheFormInTheirOrderAsUtf8UnlessInputIsBlocked) {
     TForm form;
     std::vector<std::vector<std::string>> drops;
     form.OnDropFiles = [&](const std::vector<std::string>& files) { drops.push_back(files); };
-    SendMessageW(Hwnd(form), WM_DROPFILES,
-                 reinterpret_cast<WPARAM>(MakeDrop({L"C:\\data\\rom.bin", L"D:\\ファイル.bin"})),
-                 0);
-    ASSERT_EQ(drops.size(), 1u);
-    const std::vector<std::string> expected = {"C:\\data\\rom.bin", "D:\\ファイル.bin"};
-    EXPECT_EQ(drops[0], expected);
+    for (bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked);
+        drops.clear();
+        form.SetInputBlocked(blocked);
+        SendMessageW(
+            Hwnd(form), WM_DROPFILES,
+            reinterpret_cast<WPARAM>(MakeDrop({L"C:\\data\\rom.bin", L"D:\\ファイル.bin"})), 0);
+        if (blocked) {
+            EXPECT_TRUE(drops.empty());
+            continue;
+        }
+        ASSERT_EQ(drops.size(), 1u);
+        const std::vector<std::string> expected = {"C:\\data\\rom.bin", "D:\\ファイル.bin"};
+        EXPECT_EQ(drops[0], expected);
+    }
+}
+
+TEST(BlockedInput, TypingIsDroppedButAltF4StillClosesTheForm) {
+    TForm form;
+    auto* edit = new TEdit(&form);
+    int hidden = 0;
+    form.OnHide = [&] { ++hidden; };
+    form.Show();
+    form.SetInputBlocked(true);
+    PostMessageW(Hwnd(*edit), WM_CHAR, 'a', 1);
+    Application->ProcessMessages();
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_EQ(hidden, 0);
+    PostMessageW(Hwnd(*edit), WM_SYSKEYDOWN, VK_F4, (LPARAM{1} << 29) | 1);  // with Alt
+    Application->ProcessMessages();
+    EXPECT_EQ(hidden, 1);
 }
 
 }  // namespace
