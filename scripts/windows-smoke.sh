@@ -31,6 +31,8 @@ fail() {
   exit 1
 }
 
+# The program starts as on its first run, whatever the prefix held before.
+"$WINE" reg delete 'HKCU\Software\ORVELT\Kestrum' /f >/dev/null 2>&1 || true
 # The window asks for "MS UI Gothic", which only Windows has.
 "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS UI Gothic" /t REG_SZ \
   /d IPAPGothic /f >/dev/null 2>&1 || fail "could not map the font"
@@ -49,6 +51,7 @@ sleep 1
 # Without a window manager the window gets the keyboard directly. The file
 # field has the focus first; Tab goes on in the window's tab order.
 xdotool windowfocus --sync "$win"
+xdotool key ctrl+a
 xdotool type --delay 20 "$file"
 xdotool key Tab Tab Tab Tab Right  # to the unit group: 2 bytes
 xdotool key Tab Tab ctrl+a         # the start address

@@ -63,19 +63,50 @@ int TControl::Height() const {
     return Native(*this).height;
 }
 
+namespace {
+
+// The label that names a control: on its row, ending left of it, the nearest.
+TLabel* CaptionOf(const TControl& control, const std::vector<TControl*>& siblings) {
+    TLabel* best = nullptr;
+    for (TControl* sibling : siblings) {
+        auto* label = dynamic_cast<TLabel*>(sibling);
+        const bool onRow = label && label->Top() >= control.Top() - 4 &&
+                           label->Top() < control.Top() + control.Height();
+        if (!onRow || label->TabOrder() >= 0 ||
+            label->Left() + label->Width() > control.Left() + 2) {
+            continue;
+        }
+        if (!best || label->Left() + label->Width() > best->Left() + best->Width()) {
+            best = label;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 // The dialog keys visit the windows that take Tab in their z-order: the
-// controls with a tab order go first, by that order.
+// controls with a tab order go first, by that order, each right after the
+// label that names it, which is where screen readers look for an edit's name.
 void TControl::SetTabOrder(int order) {
     tabOrder_ = order;
     std::vector<TControl*> siblings;
     HWND parent = GetParent(Hwnd(*this));
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        siblings.push_back(FromNative(child));
+        if (TControl* control = FromNative(child)) {
+            siblings.push_back(control);
+        }
     }
     HWND after = HWND_TOP;
+    auto placeNext = [&after](HWND hwnd) {
+        SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = hwnd;
+    };
     for (TControl* control : InTabOrder(siblings)) {
-        SetWindowPos(Hwnd(*control), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        after = Hwnd(*control);
+        if (TLabel* caption = CaptionOf(*control, siblings)) {
+            placeNext(Hwnd(*caption));
+        }
+        placeNext(Hwnd(*control));
     }
 }
 

@@ -62,7 +62,7 @@ TEST(DialogKeys, EnterAndAcceleratorsClickTheirButtonThroughTheMessageLoop) {
     form.Hide();
 }
 
-TEST(DialogKeys, TabFollowsTheTabOrderIntoTheCheckedRadioButton) {
+TEST(DialogKeys, TabFollowsTheTabOrderIntoTheCheckedRadioButtonPastTheLabels) {
     TForm form;
     auto* third = new TEdit(&form);
     auto* first = new TEdit(&form);
@@ -70,7 +70,10 @@ TEST(DialogKeys, TabFollowsTheTabOrderIntoTheCheckedRadioButton) {
     auto* label = new TLabel(&form);  // no tab order: never visited
     group->SetItems({"a", "b", "c"});
     group->SetItemIndex(1);
-    label->SetCaption("x");
+    label->SetCaption("開始アドレス：");
+    label->SetBounds(16, 176, 82, 15);
+    third->SetBounds(112, 176, 185, 23);
+    first->SetBounds(112, 232, 185, 23);
     third->SetTabOrder(2);
     first->SetTabOrder(0);
     group->SetTabOrder(1);
@@ -84,6 +87,10 @@ TEST(DialogKeys, TabFollowsTheTabOrderIntoTheCheckedRadioButton) {
         at = GetNextDlgTabItem(Hwnd(form), at, FALSE);
         EXPECT_EQ(at, next);
     }
+    // The label on an edit's row comes right before it, which names it for
+    // screen readers; the edit on another row gets none.
+    EXPECT_EQ(GetWindow(Hwnd(*third), GW_HWNDPREV), Hwnd(*label));
+    EXPECT_NE(GetWindow(Hwnd(*first), GW_HWNDPREV), Hwnd(*label));
     form.Hide();
 }
 
