@@ -29,38 +29,27 @@ FormWindow* FormRecord(HWND hwnd) {
     return hwnd ? static_cast<FormWindow*>(GetPropW(hwnd, kFormProperty)) : nullptr;
 }
 
-// The enabled, visible default button among the form's controls.
-HWND DefaultButton(HWND form) {
-    HWND found = nullptr;
+// The first enabled, visible button of the form that has the role: the default
+// button (Enter) or the cancel button (Esc).
+TButton* ButtonWithRole(HWND form, bool (TButton::*role)() const) {
+    struct Search {
+        bool (TButton::*role)() const;
+        TButton* found = nullptr;
+    } search{role};
     EnumChildWindows(
         form,
-        [](HWND child, LPARAM out) -> BOOL {
+        [](HWND child, LPARAM data) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(data);
             auto* button = dynamic_cast<TButton*>(TControl::FromNative(child));
-            if (button && button->Default() && IsWindowEnabled(child) && IsWindowVisible(child)) {
-                *reinterpret_cast<HWND*>(out) = child;
+            if (button && (button->*search.role)() && IsWindowEnabled(child) &&
+                IsWindowVisible(child)) {
+                search.found = button;
                 return FALSE;
             }
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-// The enabled, visible cancel button among the form's controls, which Esc runs.
-TButton* CancelButton(HWND form) {
-    TButton* found = nullptr;
-    EnumChildWindows(
-        form,
-        [](HWND child, LPARAM out) -> BOOL {
-            auto* button = dynamic_cast<TButton*>(TControl::FromNative(child));
-            if (button && button->Cancel() && IsWindowEnabled(child) && IsWindowVisible(child)) {
-                *reinterpret_cast<TButton**>(out) = button;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 std::vector<std::string> DroppedFiles(HDROP drop) {
@@ -114,7 +103,7 @@ bool HandleFormMessage(FormWindow& form, UINT message, WPARAM wParam, LPARAM lPa
         }
         case WM_COMMAND:  // from the dialog keys, not from a control
             if (LOWORD(wParam) == IDCANCEL && lParam == 0) {
-                if (TButton* button = CancelButton(form.hwnd)) {
+                if (TButton* button = ButtonWithRole(form.hwnd, &TButton::Cancel)) {
                     button->Click();
                 }
                 return true;
@@ -126,8 +115,8 @@ bool HandleFormMessage(FormWindow& form, UINT message, WPARAM wParam, LPARAM lPa
             }
             return true;
         case DM_GETDEFID:
-            if (HWND button = DefaultButton(form.hwnd)) {
-                result = MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
+            if (TButton* button = ButtonWithRole(form.hwnd, &TButton::Default)) {
+                result = MAKELRESULT(GetDlgCtrlID(Hwnd(*button)), DC_HASDEFID);
             }
             return true;
         case WM_ERASEBKGND: {

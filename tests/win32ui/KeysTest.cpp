@@ -1,6 +1,7 @@
 // The keys the message loop hands to the dialog manager: Enter runs the
-// default button from an edit and from the combo box's field, Alt with the
-// underlined letter clicks its button, Tab follows the tab order.
+// default button from an edit and from the combo box's field, Esc the cancel
+// button, Alt with the underlined letter clicks its button, Tab follows the
+// tab order.
 #include <gtest/gtest.h>
 
 #include "platform/win32/Win32Support.h"
@@ -29,6 +30,7 @@ TEST(DialogKeys, EnterAndAcceleratorsClickTheirButtonThroughTheMessageLoop) {
     sum->SetCaption("&S・合計計算");
     sum->SetBounds(120, 40, 97, 25);
     sum->SetDefault(true);
+    other->SetCancel(true);
     int sums = 0, abouts = 0;
     sum->OnClick = [&] { ++sums; };
     other->OnClick = [&] { ++abouts; };
@@ -47,6 +49,7 @@ TEST(DialogKeys, EnterAndAcceleratorsClickTheirButtonThroughTheMessageLoop) {
         {"Enter in the combo box's field", FieldOf(*box), WM_KEYDOWN, VK_RETURN, 1, 0},
         {"Alt+S in the edit", Hwnd(*edit), WM_SYSCHAR, 's', 1, 0},
         {"Alt+A in the combo box's field", FieldOf(*box), WM_SYSCHAR, 'a', 0, 1},
+        {"Esc in the combo box's field", FieldOf(*box), WM_KEYDOWN, VK_ESCAPE, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
