@@ -20,6 +20,7 @@
 
 #include "engine/BlockSummer.h"
 #include "engine/SumRun.h"
+#include "engine/WordColumns.h"
 
 namespace {
 
@@ -85,6 +86,19 @@ int main(int argc, char** argv) {
             sink += summer.Total();
         });
         std::printf("%-28s %7.2f GiB/s\n", mode.name, gib / seconds);
+    }
+
+    // Each version of the loop this processor can run, signed words.
+    for (const kestrum::TWordColumnsVersion& version : kestrum::WordColumnsVersions()) {
+        std::uint64_t column[8] = {};
+        const double seconds = MedianSeconds(repeat, [&] {
+            for (std::size_t at = 0; at < bytes; at += kestrum::kSumBlockBytes) {
+                version.Add(data.data(), kestrum::kSumBlockBytes / 8, 0x80, column);
+            }
+        });
+        sink += static_cast<std::int64_t>(column[0]);
+        std::printf("%-28s %7.2f GiB/s\n", (std::string("loop version ") + version.Name).c_str(),
+                    gib / seconds);
     }
 
     // The whole run: open, read in blocks and add, from the cache.
