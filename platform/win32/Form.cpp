@@ -93,6 +93,16 @@ bool HandleFormMessage(FormWindow& form, UINT message, WPARAM wParam, LPARAM lPa
                 RequestTermination();
             }
             return true;
+        case WM_GETDPISCALEDSIZE:
+            // The size for the new dpi is the design size scaled, not the
+            // window's size stretched: the system places the window by it.
+            if (form.clientWidth > 0 && form.clientHeight > 0) {
+                *reinterpret_cast<SIZE*>(lParam) =
+                    OuterSize(form.clientWidth, form.clientHeight, form.style, kFormExStyle,
+                              static_cast<UINT>(wParam));
+                result = TRUE;
+            }
+            return true;
         case WM_DPICHANGED: {
             form.dpi = HIWORD(wParam);
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);

@@ -59,6 +59,15 @@ TEST(Dpi, AChangeScalesTheFormEveryControlAndTheFont) {
         ClientRectIn(Hwnd(*label), Hwnd(form)).right - ClientRectIn(Hwnd(*label), Hwnd(form)).left;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
+        // The size the system asks for before it moves the window to a monitor:
+        // the client area scaled, with a frame around it.
+        SIZE scaled{};
+        EXPECT_TRUE(SendMessageW(Hwnd(form), WM_GETDPISCALEDSIZE, c.dpi,
+                                 reinterpret_cast<LPARAM>(&scaled)));
+        EXPECT_GT(scaled.cx, MulDiv(489, c.dpi, 96));
+        EXPECT_LT(scaled.cx, MulDiv(489 + 40, c.dpi, 96));
+        EXPECT_GT(scaled.cy, MulDiv(342, c.dpi, 96));
+        EXPECT_LT(scaled.cy, MulDiv(342 + 60, c.dpi, 96));
         RECT suggested{0, 0, 0, 0};
         SendMessageW(Hwnd(form), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi),
                      reinterpret_cast<LPARAM>(&suggested));
