@@ -8,6 +8,15 @@
 #   KESTRUM_FUZZ_SECONDS  time for each fuzzer (default 30)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Starts a stage: its heading now, and one line with its time when the next
+# stage starts, so that the run can be kept within CI's time.
+stage_name="" stage_start=$SECONDS
+stage() {
+  [ -z "$stage_name" ] || echo "-- time: $stage_name: $((SECONDS - stage_start)) s"
+  stage_name=$1 stage_start=$SECONDS
+  [ -z "$1" ] || echo "== $1"
+}
+stage "set-up"
 scripts/install-deps.sh test
 
 jobs=$(nproc)
@@ -18,11 +27,11 @@ build() {
 }
 export QT_QPA_PLATFORM=offscreen
 
-echo "== tests"
+stage "tests"
 build test
 ctest --preset test -j "$jobs"
 
-echo "== Windows build, tests under Wine"
+stage "Windows build, tests under Wine"
 # One Wine prefix for the whole run, removed when this script exits; later
 # Windows checks run in the same prefix.
 . scripts/wine-prefix.sh
@@ -41,15 +50,15 @@ else
   echo "Skipped: MinGW-w64 or Wine is not installed (scripts/install-deps.sh test installs them as root)."
 fi
 
-echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 build sanitize
 ctest --preset sanitize -j "$jobs"
 
-echo "== engine tests under ThreadSanitizer"
+stage "engine tests under ThreadSanitizer"
 build tsan
 TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/engine/kestrum_engine_tests --gtest_brief=1
 
-echo "== fuzzers"
+stage "fuzzers"
 build fuzz
 for fuzzer in build/fuzz/fuzz/fuzz_*; do
   [ -x "$fuzzer" ] || continue
@@ -60,11 +69,12 @@ for fuzzer in build/fuzz/fuzz/fuzz_*; do
 done
 
 if [ -x scripts/check-install.sh ]; then
-  echo "== installed tree"
+  stage "installed tree"
   scripts/check-install.sh build/test
 fi
 
-echo "== packages"
+stage "packages"
 scripts/package.sh
 scripts/check-packages.sh build/packages
-echo "All tests passed."
+stage ""
+echo "All tests passed. ($SECONDS s in all)"
