@@ -5,6 +5,9 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/common/Backend.h"
 
 namespace kestrum {
@@ -53,6 +56,33 @@ bool PreTranslate(MSG& msg) {
         }
     }
     return form && IsDialogMessageW(root, &msg);
+}
+
+std::string BreakForMessageBox(const std::string& text, HWND owner) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    auto width = [dc](std::string_view c) {
+        const std::wstring wide = Widen(std::string(c));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    // Thirty full-width characters, narrower than any box makes its text, and
+    // no more than three fifths of the screen.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const int screen = monitor.rcWork.right - monitor.rcWork.left;
+    const int limit = std::min(30 * width("あ"), screen * 3 / 5);
+    std::string broken = BreakMessageLines(text, width, limit);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return broken;
 }
 
 void RequestTermination() {
@@ -109,9 +139,13 @@ std::unique_ptr<TerminationWatch> WatchTerminationRequests(std::function<void()>
     return std::make_unique<SessionEndWatch>(std::move(onRequest));
 }
 
+// The box itself breaks a long line anywhere, which can leave the closing
+// "い。" of a sentence alone; the text comes broken after a clause instead, in
+// lines narrower than the box would make them.
 int ShowMessageBox(const std::string& text, const std::string& caption, int flags, TForm* owner) {
-    return MessageBoxW(owner ? Hwnd(*owner) : nullptr, Widen(text).c_str(), Widen(caption).c_str(),
-                       static_cast<UINT>(flags));
+    HWND window = owner ? Hwnd(*owner) : nullptr;
+    return MessageBoxW(window, Widen(BreakForMessageBox(text, window)).c_str(),
+                       Widen(caption).c_str(), static_cast<UINT>(flags));
 }
 
 }  // namespace backend

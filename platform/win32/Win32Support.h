@@ -153,6 +153,10 @@ bool AtWindowEdge(Body&& body) noexcept {
 // system has no such taskbar (Taskbar.cpp).
 void ShowTaskbarProgress(HWND window, bool shown, int position, int max);
 
+// The text of a message box with its lines broken as under every toolkit, for
+// the message font and the owner's screen (Application.cpp).
+std::string BreakForMessageBox(const std::string& text, HWND owner);
+
 // Log-off and shut-down: asks Application->Run to end (Application.cpp).
 void RequestTermination();
 

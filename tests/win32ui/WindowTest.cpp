@@ -1,8 +1,11 @@
 // The form's look: sizes at 96 dpi scaled in one place when the dpi changes,
-// and the colours that labels and radio buttons are painted in.
+// the colours that labels and radio buttons are painted in, and the lines of
+// a message box.
 #include <gtest/gtest.h>
 
 #include "platform/win32/Win32Support.h"
+
+#include <string>
 
 namespace kestrum {
 namespace {
@@ -136,6 +139,20 @@ TEST(Colours, LabelsEditsAndRadioButtonsPaintInTheirControlsColour) {
         EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetSysColorBrush(COLOR_BTNFACE));
     }
     ReleaseDC(Hwnd(form), dc);
+}
+
+TEST(MessageBoxText, ALongSentenceBreaksAfterAClauseAShortOneStaysWhole) {
+    struct Case {
+        std::string text, shown;
+    };
+    const Case cases[] = {
+        {"正しいファイルを指定して下さい。", "正しいファイルを指定して下さい。"},
+        {"終了アドレスは開始アドレス以上で、範囲の長さはユニットの倍数にして下さい。",
+         "終了アドレスは開始アドレス以上で、\n範囲の長さはユニットの倍数にして下さい。"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BreakForMessageBox(c.text, nullptr), c.shown);
+    }
 }
 
 }  // namespace
