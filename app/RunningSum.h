@@ -39,6 +39,7 @@ struct TFormKestrum::TRunningSum {
     // Set once the window shows the run (after half a second).
     bool shown = false;
     std::vector<std::pair<TControl*, bool>> enabledBefore;
+    TControl* focusedBefore = nullptr;  // an input that had the focus
     std::string goCaption;
 };
 

@@ -79,6 +79,9 @@ void TFormKestrum::ShowSumRunning() {
          std::initializer_list<TControl*>{HCBoxTgtFile, ButtonBrowse, RGroupEndian, ButtonAbout,
                                           RGroupUnit, RGroupSign, EditBeginAddr, EditEndAddr}) {
         run.enabledBefore.emplace_back(control, control->Enabled());
+        if (control->Focused()) {
+            run.focusedBefore = control;
+        }
         control->SetEnabled(false);
     }
     run.goCaption = ButtonGo->Caption();
@@ -105,6 +108,10 @@ void TFormKestrum::RestoreAfterSum(TRunningSum& run) {
         ButtonGo->SetCaption(run.goCaption);
         for (const auto& [control, enabled] : run.enabledBefore) {
             control->SetEnabled(enabled);
+        }
+        // Disabling it moved the focus on (to the stop button): it goes back.
+        if (run.focusedBefore && run.focusedBefore->Enabled()) {
+            run.focusedBefore->SetFocus();
         }
     }
     SetInputBlocked(false);

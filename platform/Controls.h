@@ -88,6 +88,11 @@ public:
     // anyway); a hidden control takes no input. Forms use Show and Hide.
     bool Visible() const;
     void SetVisible(bool visible);
+    // Whether the keyboard focus is in the control (in one of its parts, for a
+    // radio group or a combo box), and giving it there (a radio group's to its
+    // selected item).
+    bool Focused() const;
+    void SetFocus();
 
     // The toolkit's object behind the control (a QWidget* under Qt, an HWND
     // under Win32); for the backend and its tests only.

@@ -6,7 +6,7 @@
 // sources and the objects of kestrum_ui_common, and defines:
 //   - TControl::Peer, the constructor and destructor of TControl, FromNative,
 //     SetName, SetBounds, Left/Top/Width/Height, SetTabOrder, SetFontColor,
-//     SetFontBold, Enabled/SetEnabled, Visible/SetVisible;
+//     SetFontBold, Enabled/SetEnabled, Visible/SetVisible, Focused/SetFocus;
 //   - the constructors and the toolkit-bound members of TLabel (Caption,
 //     SetCaption, SetSelectable, FitToText), TEdit, TButton (Caption,
 //     SetCaption, SetDefault, SetCancel, Click), TProgressBar (constructor,

@@ -1,4 +1,5 @@
 // TControl over QWidget: the lifetime of control and widget, geometry, names, colours.
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -137,6 +138,17 @@ bool TControl::Visible() const {
 
 void TControl::SetVisible(bool visible) {
     NativeWidget(*this)->setVisible(visible);
+}
+
+bool TControl::Focused() const {
+    QWidget* widget = NativeWidget(*this);
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
+// A group box hands the focus on to its checked button itself.
+void TControl::SetFocus() {
+    NativeWidget(*this)->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- backend helpers

@@ -150,4 +150,23 @@ void TControl::SetVisible(bool visible) {
     ShowWindow(Hwnd(*this), visible ? SW_SHOWNA : SW_HIDE);
 }
 
+bool TControl::Focused() const {
+    HWND hwnd = Hwnd(*this);
+    HWND focus = GetFocus();
+    return focus && (focus == hwnd || IsChild(hwnd, focus));
+}
+
+// A radio group's focus goes to its checked button, the one Tab would reach.
+void TControl::SetFocus() {
+    HWND target = Hwnd(*this);
+    for (HWND child = GetWindow(target, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (Native(child) && !Native(child)->control &&
+            SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+            target = child;
+            break;
+        }
+    }
+    ::SetFocus(target);
+}
+
 }  // namespace kestrum

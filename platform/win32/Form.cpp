@@ -382,7 +382,7 @@ void TForm::Show() {
     state_->visible = true;
     ShowWindow(state_->hwnd, SW_SHOW);
     if (HWND first = GetNextDlgTabItem(state_->hwnd, nullptr, FALSE)) {
-        SetFocus(first);
+        ::SetFocus(first);
     }
     Fire(OnShow);
 }

@@ -48,6 +48,10 @@ protected:
     std::unique_ptr<TFormKestrum> StartSlowSum(int readsThrough) {
         auto form = OpenWindow();
         SetInputs(*form, kFile, 0, 0, "0", kEnd);
+        QWidget* window = NativeWidget(*form);
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        form->EditEndAddr->SetFocus();  // as after typing the end address
         form->LabelSumDec->SetCaption("kept");
         form->LabelSumHex->SetCaption("kept too");
         standin::HoldReadsAfter(readsThrough);
@@ -103,6 +107,7 @@ TEST_F(SlowSumTest, LongSumShowsItsProgressAndStopsWithoutATrace) {
         standin::ReleaseReads();
         ASSERT_TRUE(RunUntil([&] { return !form->SumRunning(); }));
         ExpectIdleWindow(*form);
+        EXPECT_TRUE(form->EditEndAddr->Focused()) << "the focus is back where it was";
         form->Hide();
     }
 }
