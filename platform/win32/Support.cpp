@@ -156,8 +156,8 @@ void ApplyFormFont(HWND hwnd) {
 
 void Relayout(HWND hwnd) {
     NativeControl* native = Native(hwnd);
-    if (!native) {
-        return;
+    if (!native || !native->control) {
+        return;  // the parts of a control (radio buttons) are placed by it
     }
     FormWindow* form = FormOf(hwnd);
     const UINT dpi = form ? form->dpi : WindowDpi(hwnd);

@@ -48,6 +48,10 @@ TEST(Dpi, AChangeScalesTheFormEveryControlAndTheFont) {
     label->SetBounds(16, 176, 82, 15);
     label->SetAutoSize(true);
     label->SetCaption("開始アドレス：");
+    auto* group = new TRadioGroup(&form);
+    group->SetBounds(16, 48, 281, 49);
+    group->SetColumns(2);
+    group->SetItems({"Big （正順）", "Little （逆順）"});
     auto* total = new TLabel(&form);
     total->SetBounds(184, 300, 7, 15);
     total->SetAutoSize(true);
@@ -84,6 +88,15 @@ TEST(Dpi, AChangeScalesTheFormEveryControlAndTheFont) {
         RECT client;
         GetClientRect(Hwnd(form), &client);
         EXPECT_EQ(client.right, MulDiv(489, c.dpi, 96));
+        // The radio buttons share the group's new width, side by side.
+        HWND left = GetWindow(Hwnd(*group), GW_CHILD);
+        HWND right = GetWindow(left, GW_HWNDNEXT);
+        const RECT first = ClientRectIn(left, Hwnd(*group));
+        const RECT second = ClientRectIn(right, Hwnd(*group));
+        EXPECT_EQ(first.left, MulDiv(8, c.dpi, 96));
+        EXPECT_EQ(second.left, first.right);
+        EXPECT_NEAR(second.right, MulDiv(281 - 8, c.dpi, 96), 4);
+        EXPECT_GT(first.bottom - first.top, FontHeight(left) * -1);
         // What the program sees stays at 96 dpi.
         EXPECT_EQ(edit->Left(), 112);
         EXPECT_EQ(edit->Width(), 185);
