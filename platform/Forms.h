@@ -108,6 +108,8 @@ public:
     void SetDesktopEntry(const std::string& id);
 
     // A modal message box owned by the application; returns the button pressed.
+    // Once the platform has asked the program to end, no box is shown: the
+    // text goes to standard error and the result is IDOK.
     int MessageBox(const std::string& text, const std::string& caption, int flags);
     // The standard exception display: an error box with the failure's text,
     // captioned with the title.

@@ -22,6 +22,7 @@ struct TApplication::State {
     std::string title;
     MessageBoxHook hook;
     bool terminated = false;
+    bool endRequested = false;  // by the platform: a signal, log-off or shut-down
 };
 
 TApplication::TApplication() : state_(std::make_unique<State>()) {}
@@ -60,8 +61,12 @@ void TApplication::Run() {
         return;
     }
     state_->terminated = false;
+    state_->endRequested = false;
     {
-        auto watch = backend::WatchTerminationRequests([this] { Terminate(); });
+        auto watch = backend::WatchTerminationRequests([this] {
+            state_->endRequested = true;
+            Terminate();
+        });
         main->Show();
         if (!state_->terminated) {
             backend::RunMessageLoop();
@@ -96,6 +101,12 @@ void TApplication::SetTitle(const std::string& title) {
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
     if (state_->hook) {
         return state_->hook(text, caption, flags);
+    }
+    if (state_->endRequested) {
+        // The system is ending the program (a signal, log-off): a box would
+        // wait for no one and hold up the end, so the text goes to the log.
+        std::fprintf(stderr, "%s: %s\n", Title().c_str(), text.c_str());
+        return IDOK;
     }
     TForm* main = state_->mainForm;
     return backend::ShowMessageBox(text, caption.empty() ? Title() : caption, flags,
