@@ -42,7 +42,7 @@ void TFormKestrum::StartSum() {
     SetInputBlocked(true);
     TimerSum->SetInterval(kShowAfterMs);
     TimerSum->SetEnabled(true);
-    run.worker = std::thread([this, &run] {
+    const auto work = [this, &run] {
         try {
             run.total = SumRange(run.param, run.file.Handle(), &run.monitor);
             run.file.RequireUnchanged();
@@ -54,7 +54,15 @@ void TFormKestrum::StartSum() {
             run.unexpected = std::current_exception();
         }
         Post([this, id = run.id] { FinishSum(id); });
-    });
+    };
+    try {
+        run.worker = std::thread(work);
+    } catch (...) {
+        // No thread to be had: the window is as it was, the failure is told.
+        RestoreAfterSum(run);
+        Running.reset();
+        throw;
+    }
 }
 
 void TFormKestrum::TimerSumTimer() {
