@@ -135,7 +135,7 @@ check_zip() {
   echo "-- $(basename "$zip")"
   top=$(basename "$zip" .zip)
   unzip -q "$zip" -d "$work/zip"
-  for f in kestrum-sum.exe LICENSE.txt README.txt; do
+  for f in kestrum.exe kestrum-sum.exe LICENSE.txt README.txt; do
     [ -f "$work/zip/$top/$f" ] || fail "$(basename "$zip") has no $top/$f"
   done
   for f in LICENSE.txt README.txt; do
@@ -149,10 +149,9 @@ check_zip() {
 }
 
 check_installer() {
-  local setup=$1 version=$2 key dir location f window=0
+  local setup=$1 version=$2 key dir location f
   echo "-- $(basename "$setup")"
   wine_start
-  unzip -Z1 "$packages"/*.zip 2>/dev/null | grep -q '/kestrum\.exe$' && window=1
   key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrum'
   "$WINE" reg add 'HKCU\Software\ORVELT\Kestrum' /v PackageCheck /d kept /f >/dev/null 2>&1
 
@@ -164,7 +163,7 @@ check_installer() {
     *) fail "installed to '$location', not the user's programs folder"; return ;;
   esac
   dir=$(wine_run winepath -u "$location")
-  for f in kestrum-sum.exe LICENSE.txt README.txt Uninstall.exe; do
+  for f in kestrum.exe kestrum-sum.exe LICENSE.txt README.txt Uninstall.exe; do
     [ -f "$dir/$f" ] || fail "the installer put no $f into $location"
   done
   wine_run reg query "$key" /v DisplayVersion | grep -q "REG_SZ *$version\$" ||
@@ -172,7 +171,7 @@ check_installer() {
   wine_run reg query "$key" /v UninstallString | grep -q 'Uninstall\.exe' ||
     fail "the installed programs list has no uninstaller"
   start_menu=$(wine_run winepath -u 'C:\users')
-  if [ "$window" = 1 ] && ! find "$start_menu" -path '*/Start Menu/Programs/Kestrum.lnk' | grep -q .; then
+  if ! find "$start_menu" -path '*/Start Menu/Programs/Kestrum.lnk' | grep -q .; then
     fail "the installer made no Start-menu entry"
   fi
   check_sum_exe "$dir/kestrum-sum.exe" "$version"
