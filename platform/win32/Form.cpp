@@ -296,8 +296,6 @@ void TForm::SetCaption(const std::string& caption) {
 }
 
 void TForm::SetPosition(int left, int top) {
-    state_->left = left;
-    state_->top = top;
     SetWindowPos(state_->hwnd, nullptr, Scale(left, state_->dpi), Scale(top, state_->dpi), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -109,11 +109,13 @@ void TLabel::SetSelectable(bool selectable) {
     }
     HWND fresh = selectable ? CreateChild(GetParent(old), L"EDIT", kEditStyle)
                             : CreateChild(GetParent(old), L"STATIC", kStaticStyle);
-    NativeControl* record = Native(old);
-    RemovePropW(old, L"Kestrum.Control");
-    Attach(fresh, record);
+    MoveRecord(old, fresh);
     SetWindowTextW(fresh, Widen(WindowText(old)).c_str());
     SetWindowPos(fresh, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EnableWindow(fresh, IsWindowEnabled(old));
+    if (!(GetWindowLongPtrW(old, GWL_STYLE) & WS_VISIBLE)) {
+        ShowWindow(fresh, SW_HIDE);
+    }
     DestroyWindow(old);
     native_ = fresh;
     ApplyFormFont(fresh);

@@ -103,6 +103,12 @@ void Detach(HWND hwnd) {
     RemovePropW(hwnd, kRecordProperty);
 }
 
+void MoveRecord(HWND from, HWND to) {
+    NativeControl* native = Native(from);
+    RemovePropW(from, kRecordProperty);
+    Attach(to, native);
+}
+
 HWND Created(HWND hwnd) {
     if (!hwnd) {
         throw Exception("ウィンドウを作成できませんでした。");

@@ -1,6 +1,6 @@
 // What the Win32 implementations of the controls share: the record kept with
 // every window the layer makes, the form's fonts and colours, DPI scaling and
-// text conversion. For the backend and its tests only.
+// window texts in UTF-8. For the backend and its tests only.
 #pragma once
 
 #include <functional>
@@ -65,6 +65,8 @@ HWND Hwnd(const TControl& control);
 // Keeps the record with the window until Detach.
 void Attach(HWND hwnd, NativeControl* native);
 void Detach(HWND hwnd);
+// Hands the record of one window to another that takes its place.
+void MoveRecord(HWND from, HWND to);
 
 // The window made, or an Exception when the system made none (no desktop).
 HWND Created(HWND hwnd);
@@ -76,8 +78,10 @@ HWND ParentHwnd(TWinControl* parent);
 
 // Moves the window to its design bounds at its form's dpi.
 void PlaceAtDesignBounds(HWND hwnd, const NativeControl& native, UINT dpi);
-// Font of the window's form (bold or not) at the form's dpi, and the move.
+// Gives the window its font: the form's (bold or not) or one of its own
+// height, at the form's dpi.
 void ApplyFormFont(HWND hwnd);
+// Puts a control's window at its design bounds for the form's dpi.
 void Relayout(HWND hwnd);
 
 // ---- the form
@@ -95,7 +99,6 @@ struct FormWindow {
     HBRUSH brush = nullptr;  // for a colour that is no system colour
     bool visible = false;
     bool waitCursor = false;
-    int left = CW_USEDEFAULT, top = CW_USEDEFAULT;  // outer corner at 96 dpi
     int clientWidth = 0, clientHeight = 0;
     DWORD style = WS_OVERLAPPEDWINDOW;
     HWND lastFocus = nullptr;
