@@ -3,9 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <future>
 #include <string>
+
+#include "platform/Console.h"
 
 namespace kestrum {
 
@@ -45,14 +46,12 @@ public:
     void Draw(const std::string& line) {
         // Blanks cover what a longer line before left behind.
         const std::size_t pad = width_ > line.size() ? width_ - line.size() : 0;
-        std::fprintf(stderr, "\r%s%s", line.c_str(), std::string(pad, ' ').c_str());
-        std::fflush(stderr);
+        WriteStandardError("\r" + line + std::string(pad, ' '));
         width_ = std::max(width_, line.size());
     }
     ~TMeter() {
         if (width_ > 0) {
-            std::fprintf(stderr, "\r%s\r", std::string(width_, ' ').c_str());
-            std::fflush(stderr);
+            WriteStandardError("\r" + std::string(width_, ' ') + "\r");
         }
     }
 

@@ -9,7 +9,6 @@
 #include "engine/SumRun.h"
 #include "engine/Validation.h"
 #include "platform/Console.h"
-#include "platform/Terminal.h"
 
 namespace {
 

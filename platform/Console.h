@@ -18,4 +18,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 bool WriteStandardOutput(std::string_view text);
 bool WriteStandardError(std::string_view text);
 
+// True when standard error is a terminal (a console on Windows), where a line
+// that keeps rewriting itself is read by a person rather than stored.
+bool StandardErrorIsTerminal();
+
 }  // namespace kestrum

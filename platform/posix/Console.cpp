@@ -1,6 +1,8 @@
 // The standard streams on POSIX: arguments and output are bytes, UTF-8 by convention.
 #include "platform/Console.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace kestrum {
@@ -24,6 +26,10 @@ bool WriteStandardOutput(std::string_view text) {
 
 bool WriteStandardError(std::string_view text) {
     return Write(stderr, text);
+}
+
+bool StandardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) == 1;
 }
 
 }  // namespace kestrum

@@ -15,13 +15,18 @@ namespace kestrum {
 
 namespace {
 
+// A console answers GetConsoleMode; a file or a pipe does not.
+bool IsConsole(HANDLE stream) {
+    DWORD mode = 0;
+    return ::GetConsoleMode(stream, &mode) != 0;
+}
+
 bool Write(DWORD which, std::string_view text) {
     const HANDLE stream = ::GetStdHandle(which);
     if (stream == INVALID_HANDLE_VALUE || stream == nullptr) {
         return false;
     }
-    DWORD mode = 0;
-    if (::GetConsoleMode(stream, &mode)) {
+    if (IsConsole(stream)) {
         const std::wstring wide = win32::Widen(std::string(text));
         std::size_t done = 0;
         while (done < wide.size()) {
@@ -71,6 +76,10 @@ bool WriteStandardOutput(std::string_view text) {
 
 bool WriteStandardError(std::string_view text) {
     return Write(STD_ERROR_HANDLE, text);
+}
+
+bool StandardErrorIsTerminal() {
+    return IsConsole(::GetStdHandle(STD_ERROR_HANDLE));
 }
 
 }  // namespace kestrum
