@@ -35,7 +35,7 @@ std::string BreakMessageLines(std::string_view text,
 // Throws std::out_of_range with the list's message unless 0 <= index < limit.
 void CheckListIndex(int index, int limit);
 
-// The file name of the program in argv[0], without its folder.
+// The file name of the program in argv[0], without its folder or ".exe".
 std::string ProgramName(const char* path);
 
 // Where a radio group puts an item: items fill the columns top to bottom, as

@@ -27,8 +27,19 @@ void CheckListIndex(int index, int limit) {
 
 std::string ProgramName(const char* path) {
     std::string_view name = path ? path : "";
-    if (auto slash = name.rfind('/'); slash != std::string_view::npos) {
+    // Windows gives the whole path with either separator, and the extension.
+    if (auto slash = name.find_last_of("/\\"); slash != std::string_view::npos) {
         name.remove_prefix(slash + 1);
+    }
+    constexpr std::string_view kExe = ".exe";
+    if (name.size() > kExe.size()) {
+        std::string tail(name.substr(name.size() - kExe.size()));
+        for (char& c : tail) {
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+        if (tail == kExe) {
+            name.remove_suffix(kExe.size());
+        }
     }
     return std::string(name);
 }

@@ -120,6 +120,9 @@ TEST(ProgramName, IsTheLastPartOfThePath) {
         {"/usr/bin/kestrum", "kestrum"},
         {"kestrum", "kestrum"},
         {"./build/kestrum", "kestrum"},
+        {"C:\\Program Files\\Kestrum\\kestrum.exe", "kestrum"},
+        {"C:/tools/KESTRUM.EXE", "KESTRUM"},
+        {".exe", ".exe"},
         {"", ""},
         {nullptr, ""},
     };
