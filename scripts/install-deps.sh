@@ -48,15 +48,17 @@ for p in "${wanted[@]}"; do
   installed "$p" || missing+=("$p")
 done
 # Optional packages are added only where apt knows them (and as root).
+skipped=()
 for p in "${optional[@]}"; do
   if ! installed "$p"; then
     if [ "$(id -u)" -eq 0 ] && apt-cache show "$p" >/dev/null 2>&1; then
       missing+=("$p")
     else
-      echo "Not installed (optional, for the Windows build): $p" >&2
+      skipped+=("$p")
     fi
   fi
 done
+[ ${#skipped[@]} -eq 0 ] || echo "Not installed (optional, for the Windows build): ${skipped[*]}" >&2
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
