@@ -23,7 +23,7 @@ constexpr int kInfoLeft = 312, kInfoValueLeft = 386;
 // The checksum grid right of the address fields: a title, a caption row of
 // widths, then one row per kind.
 constexpr int kCksumTop = 180, kCksumRowPitch = 18;
-constexpr std::array<int, 3> kCksumColumns = {348, 378, 414};  // 8, 16, 32 bits
+constexpr std::array<int, 3> kCksumColumns = {348, 374, 416};  // 8, 16, 32 bits
 
 TLabel* PlaceInfoLabel(TWinControl* parent, const std::string& name, int left, int top,
                        const std::string& caption) {
