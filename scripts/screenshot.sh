@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png, the picture of the window in the README: builds
-# the program, starts it under Xvfb on a settings store prefilled with a small
-# demo file, runs one sum and grabs the window.
+# Makes the README's pictures of the window: builds the program, starts it
+# under Xvfb on a settings store prefilled with demo inputs, runs the Sum
+# command and grabs the window.
+#   scripts/screenshot.sh            docs/screenshot.png: a small demo file, summed
+#   scripts/screenshot.sh --running  docs/screenshot-running.png: a long sum (2 GiB
+#                                    from /dev/urandom take seconds) grabbed once
+#                                    its progress bar shows, then stopped with Esc
 # As root it installs the packages it misses; otherwise it prints the apt-get line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,11 +26,23 @@ if [ "${1:-}" = --inside-xvfb ]; then
   # No window manager runs here, so the window gets the keyboard focus directly.
   xdotool windowfocus --sync "$win"
   xdotool key --clearmodifiers alt+s  # the Sum command
-  sleep 1
+  # A long sum shows its progress bar after half a second.
+  sleep "$([ "$KESTRUM_RUNNING" = 1 ] && echo 1.5 || echo 1)"
   import -window "$win" -strip -define png:exclude-chunks=date,time "png:$KESTRUM_SHOT"
+  if [ "$KESTRUM_RUNNING" = 1 ]; then
+    xdotool key Escape  # stops the sum
+    sleep 0.5
+  fi
   kill -TERM "$app"
   wait "$app" || true
   exit 0
+fi
+
+running=0
+picture=docs/screenshot.png
+if [ "${1:-}" = --running ]; then
+  running=1
+  picture=docs/screenshot-running.png
 fi
 
 scripts/install-deps.sh screenshot
@@ -40,28 +56,33 @@ fi
 demo=$(mktemp -d)
 trap 'rm -rf "$demo"' EXIT
 
-# The program runs in the demo folder, so the file field shows the short name.
-scripts/demo-file.sh "$demo/firmware.bin"
-
-# The store starts with the demo inputs: unit 2, big-endian, unsigned, 0 to FF.
-cat >"$demo/registry.reg" <<'EOF'
+if [ "$running" = 1 ]; then
+  file=/dev/urandom unit=0 end=7FFFFFFF
+else
+  # The program runs in the demo folder, so the file field shows the short name.
+  scripts/demo-file.sh "$demo/firmware.bin"
+  file=firmware.bin unit=1 end=FF
+fi
+# The store starts with the demo inputs: big-endian, unsigned, from 0.
+cat >"$demo/registry.reg" <<EOF
 Windows Registry Editor Version 5.00
 
-[HKEY_CURRENT_USER\Software\ORVELT\Kestrum]
-"TgtFName"="firmware.bin"
+[HKEY_CURRENT_USER\\Software\\ORVELT\\Kestrum]
+"TgtFName"="$file"
 "Endian"=dword:00000000
-"Unit"=dword:00000001
+"Unit"=dword:0000000$unit
 "Sign"=dword:00000000
 "BeginAddr"="0"
-"EndAddr"="FF"
+"EndAddr"="$end"
 
-[HKEY_CURRENT_USER\Software\ORVELT\Kestrum\TgtFNameHistory]
-"0"="firmware.bin"
+[HKEY_CURRENT_USER\\Software\\ORVELT\\Kestrum\\TgtFNameHistory]
+"0"="$file"
 
 EOF
 
 mkdir -p docs
 unset QT_QPA_PLATFORM
-KESTRUM_REGISTRY=$demo/registry.reg KESTRUM_DEMO_DIR=$demo KESTRUM_SHOT=$repo/docs/screenshot.png \
+KESTRUM_REGISTRY=$demo/registry.reg KESTRUM_DEMO_DIR=$demo KESTRUM_SHOT=$repo/$picture \
+  KESTRUM_RUNNING=$running \
   xvfb-run -a -s "-screen 0 800x600x24" "$repo/scripts/screenshot.sh" --inside-xvfb
-echo "Wrote docs/screenshot.png"
+echo "Wrote $picture"
