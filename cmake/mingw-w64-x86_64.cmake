@@ -22,8 +22,9 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")
 
-# ctest runs the test programs through Wine (Debian puts its loader off PATH).
+# ctest runs the test programs through Wine (Debian puts its loader off PATH),
+# by way of wine-run.sh, which starts again a program that Wine failed to start.
 find_program(KESTRUM_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(KESTRUM_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTRUM_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${KESTRUM_WINE})
 endif()
