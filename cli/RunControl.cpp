@@ -51,7 +51,10 @@ public:
     }
     ~TMeter() {
         if (width_ > 0) {
-            WriteStandardError("\r" + std::string(width_, ' ') + "\r");
+            // Built in place: GCC 12 warns wrongly (-Wrestrict) about "\r" + string.
+            std::string blank(width_ + 2, ' ');
+            blank.front() = blank.back() = '\r';
+            WriteStandardError(blank);
         }
     }
 
