@@ -117,8 +117,10 @@ wine_start() {
   trap 'wine_prefix_end; rm -rf "$work"' EXIT
   wine_ready=1
 }
-# Runs a Windows program; its console output comes with CR LF.
-wine_run() { "$WINE" "$@" 2>/dev/null | tr -d '\r'; }
+# Runs a Windows program, once more when Wine failed to start it; its console
+# output comes with CR LF.
+wine_start_program() { "$(dirname "$0")/../cmake/wine-run.sh" "$WINE" "$@"; }
+wine_run() { wine_start_program "$@" 2>/dev/null | tr -d '\r'; }
 
 # Checks one installed or unpacked kestrum-sum.exe: its version and a sum.
 check_sum_exe() {
@@ -153,10 +155,10 @@ check_installer() {
   echo "-- $(basename "$setup")"
   wine_start
   key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrum'
-  "$WINE" reg add 'HKCU\Software\ORVELT\Kestrum' /v PackageCheck /d kept /f >/dev/null 2>&1
+  wine_start_program reg add 'HKCU\Software\ORVELT\Kestrum' /v PackageCheck /d kept /f >/dev/null 2>&1
 
   echo "-- silent install"
-  "$WINE" "$setup" /S 2>/dev/null || fail "$(basename "$setup") /S failed"
+  wine_start_program "$setup" /S 2>/dev/null || fail "$(basename "$setup") /S failed"
   location=$(wine_run reg query "$key" /v InstallLocation | sed -n 's/.*REG_SZ *//p')
   case "$location" in
     *'\AppData\Local\Programs\Kestrum') ;;
@@ -177,7 +179,7 @@ check_installer() {
   check_sum_exe "$dir/kestrum-sum.exe" "$version"
 
   echo "-- silent uninstall"
-  "$WINE" "$dir/Uninstall.exe" /S 2>/dev/null || fail "Uninstall.exe /S failed"
+  wine_start_program "$dir/Uninstall.exe" /S 2>/dev/null || fail "Uninstall.exe /S failed"
   # The uninstaller runs on from a copy of itself; wait for it to finish.
   for _ in $(seq 60); do
     [ -e "$dir" ] || break
@@ -190,7 +192,7 @@ check_installer() {
   wine_run reg query "$key" >/dev/null && fail "the uninstaller left the installed programs entry"
   wine_run reg query 'HKCU\Software\ORVELT\Kestrum' /v PackageCheck | grep -q kept ||
     fail "the uninstaller removed the user's settings"
-  "$WINE" reg delete 'HKCU\Software\ORVELT\Kestrum' /v PackageCheck /f >/dev/null 2>&1 || true
+  wine_start_program reg delete 'HKCU\Software\ORVELT\Kestrum' /v PackageCheck /f >/dev/null 2>&1 || true
 }
 
 found=0
