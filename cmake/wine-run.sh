@@ -22,12 +22,15 @@ for attempt in 1 2; do
   started=$SECONDS
   status=0
   "$wine" "$@" >"$out" 2>"$err" || status=$?
-  if [ "$status" -eq 0 ] || [ -s "$out" ] || [ -s "$err" ] || [ "$attempt" -eq 2 ]; then
+  if [ "$status" -eq 0 ] || [ -s "$out" ] || [ -s "$err" ]; then
     break
   fi
   echo "wine-run: ${1##*/} ended with exit code $status after $((SECONDS - started)) s" \
-       "without writing anything; Wine did not start it, so it runs once more" >&2
+       "without writing anything (start $attempt of 2)" >&2
 done
+if [ "$status" -ne 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+  echo "wine-run: twice without a word: WINEDEBUG=err+all shows what stops it" >&2
+fi
 cat "$out"
 cat "$err" >&2
 exit "$status"
