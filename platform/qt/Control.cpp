@@ -122,7 +122,7 @@ void TControl::SetFontHeight(int pixels) {
     font.setPixelSize(std::max(1, pixels));
     widget->setFont(font);
     // A label that shrinks to fit starts from this size from now on.
-    widget->setProperty("kestrumFullPixelSize", QVariant());
+    widget->setProperty(kFullPixelSizeProperty, QVariant());
 }
 
 bool TControl::Enabled() const {

@@ -107,8 +107,12 @@ public:
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
+        // Every event of the process passes here: the cheap test first.
+        if (!IsUserInput(event->type())) {
+            return false;
+        }
         auto* widget = qobject_cast<QWidget*>(target);
-        if (!widget || widget->window() != window_ || !IsUserInput(event->type())) {
+        if (!widget || widget->window() != window_) {
             return false;
         }
         // An accepted override keeps accelerators from firing; the key that

@@ -12,7 +12,6 @@ namespace kestrum {
 namespace {
 
 // A shrunk label remembers the pixel size of its full font here.
-constexpr char kFullPixelSize[] = "kestrumFullPixelSize";
 // Below this a shrunk caption would no longer be legible.
 constexpr int kSmallestPixelSize = 7;
 
@@ -31,11 +30,11 @@ void SetPixelSize(QLabel* label, int pixels) {
 // Gives a label that shrinks to fit its full font back, the first time
 // noting what that is.
 void RestoreFullFont(QLabel* label) {
-    const QVariant full = label->property(kFullPixelSize);
+    const QVariant full = label->property(kFullPixelSizeProperty);
     if (full.isValid()) {
         SetPixelSize(label, full.toInt());
     } else {
-        label->setProperty(kFullPixelSize, label->font().pixelSize());
+        label->setProperty(kFullPixelSizeProperty, label->font().pixelSize());
     }
 }
 

@@ -12,6 +12,10 @@
 
 namespace kestrum {
 
+// The widget property that keeps a label's full font size while it is drawn
+// smaller to fit; a font height set anew clears it.
+constexpr char kFullPixelSizeProperty[] = "kestrumFullPixelSize";
+
 // The colour a TColor stands for, system colours taken from the palette.
 QColor ToQColor(TColor color);
 
