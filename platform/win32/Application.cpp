@@ -41,8 +41,7 @@ namespace win32 {
 // Tab, the arrow keys in radio groups, Alt with an underlined letter and
 // Enter for the default button, also in the edit field of a combo box.
 bool PreTranslate(MSG& msg) {
-    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    FormWindow* form = root ? FormOf(root) : nullptr;
+    FormWindow* form = msg.hwnd ? FormOf(msg.hwnd) : nullptr;
     if (form && form->inputBlocked) {
         // Keys and clicks in the client area are used up here; the frame
         // (moving, the close box) still works.
@@ -55,7 +54,7 @@ bool PreTranslate(MSG& msg) {
             return true;
         }
     }
-    return form && IsDialogMessageW(root, &msg);
+    return form && IsDialogMessageW(form->hwnd, &msg);
 }
 
 std::string BreakForMessageBox(const std::string& text, HWND owner) {

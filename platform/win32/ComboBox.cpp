@@ -147,9 +147,8 @@ int TComboBox::ItemHeight() const {
         return itemHeight_;
     }
     HWND box = Hwnd(*this);
-    FormWindow* form = FormOf(box);
     const auto height = static_cast<int>(SendMessageW(box, CB_GETITEMHEIGHT, 0, 0));
-    return Unscale(height, form ? form->dpi : WindowDpi(box));
+    return Unscale(height, DpiOf(box));
 }
 
 void TComboBox::SetItemHeight(int height) {

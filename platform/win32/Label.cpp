@@ -57,7 +57,7 @@ void TLabel::FitToText() {
     HWND hwnd = Hwnd(*this);
     NativeControl& record = Native(*this);
     FormWindow* form = FormOf(hwnd);
-    const UINT dpi = form ? form->dpi : WindowDpi(hwnd);
+    const UINT dpi = DpiOf(hwnd);
     if (record.drawnHeight > 0) {
         record.drawnHeight = 0;
         ApplyFormFont(hwnd);
@@ -110,7 +110,7 @@ void TLabel::SetSelectable(bool selectable) {
     HWND fresh = selectable ? CreateChild(GetParent(old), L"EDIT", kEditStyle)
                             : CreateChild(GetParent(old), L"STATIC", kStaticStyle);
     MoveRecord(old, fresh);
-    SetWindowTextW(fresh, Widen(WindowText(old)).c_str());
+    SetWindowTextUtf8(fresh, WindowText(old));
     SetWindowPos(fresh, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     EnableWindow(fresh, IsWindowEnabled(old));
     if (!(GetWindowLongPtrW(old, GWL_STYLE) & WS_VISIBLE)) {

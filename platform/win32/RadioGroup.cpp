@@ -108,8 +108,7 @@ void TRadioGroup::Arrange() {
     if (count == 0) {
         return;
     }
-    FormWindow* form = FormOf(box);
-    const UINT dpi = form ? form->dpi : WindowDpi(box);
+    const UINT dpi = DpiOf(box);
     RECT client;
     GetClientRect(box, &client);
     const int rows = RadioRows(count, columns_);

@@ -160,13 +160,17 @@ void ApplyFormFont(HWND hwnd) {
     }
 }
 
+UINT DpiOf(HWND hwnd) {
+    FormWindow* form = FormOf(hwnd);
+    return form ? form->dpi : WindowDpi(hwnd);
+}
+
 void Relayout(HWND hwnd) {
     NativeControl* native = Native(hwnd);
     if (!native || !native->control) {
         return;  // the parts of a control (radio buttons) are placed by it
     }
-    FormWindow* form = FormOf(hwnd);
-    const UINT dpi = form ? form->dpi : WindowDpi(hwnd);
+    const UINT dpi = DpiOf(hwnd);
     if (native->place) {
         native->place(dpi);
     } else {

@@ -121,6 +121,9 @@ SIZE MeasureText(HWND hwnd, HFONT font);
 
 // The form that a window of the layer belongs to, or null.
 FormWindow* FormOf(HWND hwnd);
+// The dpi a window is laid out for: its form's, or the system's for a window
+// of no form.
+UINT DpiOf(HWND hwnd);
 const wchar_t* FormWindowClass();
 // Makes the fonts for the form's family, height and dpi, gives them to every
 // control and puts every control at its design bounds.
