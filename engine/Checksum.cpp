@@ -1,4 +1,5 @@
 #include "engine/Checksum.h"
+#include "engine/SumRun.h"
 
 namespace kestrum {
 
@@ -30,14 +31,7 @@ std::uint32_t ChecksumValue(std::int64_t total, const TChecksumForm& form) {
 }
 
 std::string FormatChecksum(std::int64_t total, const TChecksumForm& form) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::uint32_t value = ChecksumValue(total, form);
-    std::string text(static_cast<std::size_t>(form.Bits / 4), '0');
-    for (auto digit = text.rbegin(); digit != text.rend(); ++digit) {
-        *digit = kDigits[value & 0xFu];
-        value >>= 4;
-    }
-    return text;
+    return FormatPaddedHex(ChecksumValue(total, form), static_cast<std::size_t>(form.Bits / 4));
 }
 
 }  // namespace kestrum

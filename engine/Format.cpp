@@ -36,16 +36,21 @@ std::string FormatHex(std::int64_t total) {
     return text;
 }
 
+std::string FormatPaddedHex(std::uint64_t value, std::size_t width) {
+    std::string digits = HexDigits(value);
+    if (digits.size() > width) {
+        digits.erase(0, digits.size() - width);
+    }
+    digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
+
 std::string FormatUnitHex(std::int64_t value, std::int32_t unitSize) {
     if (unitSize < 1 || unitSize > 8) {
         return "";
     }
     const std::size_t width = 2u * static_cast<std::size_t>(unitSize);
-    std::string digits = HexDigits(static_cast<std::uint64_t>(value));
-    if (digits.size() > width) {
-        digits.erase(0, digits.size() - width);
-    }
-    digits.insert(0, width - digits.size(), '0');
+    const std::string digits = FormatPaddedHex(static_cast<std::uint64_t>(value), width);
     std::string text;
     text.reserve(3 * static_cast<std::size_t>(unitSize));
     for (std::size_t i = 0; i < width; i += 2) {

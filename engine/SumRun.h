@@ -89,5 +89,7 @@ std::string FormatHex(std::int64_t total);
 // The unit's bytes as "12 34 " (two digits and a blank per byte), from the
 // value's 64-bit two's complement cut or padded to 2 * unitSize digits.
 std::string FormatUnitHex(std::int64_t value, std::int32_t unitSize);
+// The last width upper-case hexadecimal digits of value, zeros in front: "00FF".
+std::string FormatPaddedHex(std::uint64_t value, std::size_t width);
 
 }  // namespace kestrum
