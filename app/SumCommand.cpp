@@ -155,10 +155,8 @@ void TFormKestrum::AbandonSum() {
     if (!Running) {
         return;
     }
-    Running->monitor.Cancel();
-    Running->worker.join();
     RestoreAfterSum(*Running);
-    Running.reset();
+    Running.reset();  // stops the run and waits for its thread
 }
 
 }  // namespace kestrum
