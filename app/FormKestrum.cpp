@@ -3,8 +3,8 @@
 
 #include "app/AppInfo.h"
 #include "app/RunningSum.h"
+#include "engine/Format.h"
 #include "engine/Messages.h"
-#include "engine/SumRun.h"
 #include "engine/UnitReader.h"
 #include "engine/Validation.h"
 

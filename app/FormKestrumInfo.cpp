@@ -7,7 +7,7 @@
 
 #include "app/FormKestrum.h"
 #include "engine/Checksum.h"
-#include "engine/SumRun.h"
+#include "engine/Format.h"
 
 namespace kestrum {
 

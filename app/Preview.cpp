@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/FormKestrum.h"
-#include "engine/SumRun.h"
+#include "engine/OpenFile.h"
 #include "engine/Validation.h"
 
 namespace kestrum {

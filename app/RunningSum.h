@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "app/FormKestrum.h"
-#include "engine/SumRun.h"
+#include "engine/OpenFile.h"
+#include "engine/SumMonitor.h"
 
 namespace kestrum {
 

@@ -7,7 +7,9 @@
 
 #include "app/AppInfo.h"
 #include "app/RunningSum.h"
+#include "engine/Format.h"
 #include "engine/Messages.h"
+#include "engine/SumRun.h"
 
 namespace kestrum {
 
@@ -44,8 +46,7 @@ void TFormKestrum::StartSum() {
     TimerSum->SetEnabled(true);
     const auto work = [this, &run] {
         try {
-            run.total = SumRange(run.param, run.file.Handle(), &run.monitor);
-            run.file.RequireUnchanged();
+            run.total = SumOpenFile(run.param, run.file, &run.monitor);
         } catch (const ESumCancelled&) {
             run.cancelled = true;
         } catch (const ESumError& failure) {

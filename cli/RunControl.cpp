@@ -6,6 +6,7 @@
 #include <future>
 #include <string>
 
+#include "engine/SumRun.h"
 #include "platform/Console.h"
 
 namespace kestrum {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/Param.h"
-#include "engine/SumRun.h"
+#include "engine/SumMonitor.h"
 
 namespace kestrum {
 

@@ -6,6 +6,7 @@
 #include "cli/CommandLine.h"
 #include "cli/RunControl.h"
 #include "engine/Checksum.h"
+#include "engine/Format.h"
 #include "engine/SumRun.h"
 #include "engine/Validation.h"
 #include "platform/Console.h"

@@ -1,5 +1,5 @@
 #include "engine/Checksum.h"
-#include "engine/SumRun.h"
+#include "engine/Format.h"
 
 namespace kestrum {
 

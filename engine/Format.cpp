@@ -1,8 +1,4 @@
-// The result texts of a run and the byte text of the preview.
-#include <cstdint>
-#include <string>
-
-#include "engine/SumRun.h"
+#include "engine/Format.h"
 
 namespace kestrum {
 

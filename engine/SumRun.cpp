@@ -13,23 +13,6 @@
 
 namespace kestrum {
 
-TOpenFile::TOpenFile(const std::string& fileName) : handle_(FileOpenRead(fileName)) {
-    if (handle_ < 0) {
-        throw ESumError(msg::kCannotOpen);
-    }
-    opened_ = FileStamp(handle_);
-}
-
-void TOpenFile::RequireUnchanged() const {
-    if (!(FileStamp(handle_) == opened_)) {
-        throw ESumError(msg::kChangedDuringSum);
-    }
-}
-
-TOpenFile::~TOpenFile() {
-    FileClose(handle_);
-}
-
 namespace {
 
 // The blocks of a range, handed out in file order to the threads that sum it.
@@ -127,11 +110,15 @@ std::int64_t SumRange(const TParam& param, THandle file, TSumMonitor* monitor) {
     return static_cast<std::int64_t>(total);
 }
 
-std::int64_t SumFile(const TParam& param, TSumMonitor* monitor) {
-    const TOpenFile file(param.TargetFileName);
+std::int64_t SumOpenFile(const TParam& param, const TOpenFile& file, TSumMonitor* monitor) {
     const std::int64_t total = SumRange(param, file.Handle(), monitor);
     file.RequireUnchanged();
     return total;
+}
+
+std::int64_t SumFile(const TParam& param, TSumMonitor* monitor) {
+    const TOpenFile file(param.TargetFileName);
+    return SumOpenFile(param, file, monitor);
 }
 
 }  // namespace kestrum

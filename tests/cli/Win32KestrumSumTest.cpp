@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SumRun.h"
+#include "engine/OpenFile.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Format.h"
 #include "engine/Messages.h"
 #include "engine/UnitReader.h"
 #include "tests/support/TempDir.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Messages.h"
-#include "engine/SumRun.h"
+#include "engine/OpenFile.h"
 #include "tests/support/TempDir.h"
 
 namespace kestrum {

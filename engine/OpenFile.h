@@ -1,0 +1,30 @@
+// A file held open for reading, with the stamp it had when it was opened.
+#pragma once
+
+#include <string>
+
+#include "platform/File.h"
+
+namespace kestrum {
+
+// An open file, read-only, closed when the object goes away.
+class TOpenFile {
+public:
+    // Throws ESumError(kCannotOpen) when the file cannot be opened.
+    explicit TOpenFile(const std::string& fileName);
+    ~TOpenFile();
+    TOpenFile(const TOpenFile&) = delete;
+    TOpenFile& operator=(const TOpenFile&) = delete;
+    THandle Handle() const { return handle_; }
+
+    // Throws ESumError(kChangedDuringSum) when the file is not as it was when
+    // it was opened (written, truncated or extended by another program since):
+    // a total read across such a change is neither the old one nor the new.
+    void RequireUnchanged() const;
+
+private:
+    THandle handle_;
+    TFileStamp opened_;
+};
+
+}  // namespace kestrum
