@@ -6,21 +6,22 @@
 
 #include "engine/OpenFile.h"
 #include "engine/Param.h"
+#include "engine/RangeReader.h"
 #include "engine/SumMonitor.h"
 #include "platform/File.h"
 
 namespace kestrum {
 
-// How many bytes SumRange reads at a time; its whole buffer.
-inline constexpr std::size_t kSumBlockBytes = std::size_t{256} * 1024;
-
 // Seeks to BeginAddress and adds every unit through EndAddress into a signed
-// 64-bit total, reading in large blocks (on two threads for a range of several
-// blocks). Throws ESumError(kBadBegin) when the seek fails and
-// ESumError(kBadEnd) when the file ends inside the range (also when it shrinks
-// while it is read). The result equals a ReadUnit loop's. With a monitor,
-// reports its progress there and throws ESumCancelled once it is cancelled.
-std::int64_t SumRange(const TParam& param, THandle file, TSumMonitor* monitor = nullptr);
+// 64-bit total, reading in large blocks on as many threads as ReadersFor the
+// range gives (ReadRange), or as readers says when it is positive. Throws
+// ESumError(kBadBegin) when the seek fails and ESumError(kBadEnd) when the
+// file ends inside the range (also when it shrinks while it is read). The
+// result equals a ReadUnit loop's, whatever the number of threads. With a
+// monitor, reports its progress there and throws ESumCancelled once it is
+// cancelled.
+std::int64_t SumRange(const TParam& param, THandle file, TSumMonitor* monitor = nullptr,
+                      int readers = 0);
 
 // SumRange on a file already open, then the check that the file did not change
 // meanwhile (ESumError(kChangedDuringSum)): a whole Sum command once the file

@@ -46,6 +46,26 @@ std::size_t FileRead(THandle handle, void* buffer, std::size_t count);
 // negative offset). Whether it moves the position differs by system.
 std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count);
 
+// The value of FileReadAtCached where the system cannot tell what its file
+// cache holds: nothing was read.
+constexpr std::size_t kCacheUnknown = static_cast<std::size_t>(-1);
+
+// Reads as FileReadAt does, but only bytes that the system's file cache holds
+// now: it never waits for a disk. Returns how many arrived, counted from
+// offset; fewer than count when the rest has to come from the disk (or the
+// file ends there). kCacheUnknown where the system has no such read.
+std::size_t FileReadAtCached(THandle handle, std::int64_t offset, void* buffer, std::size_t count);
+
+// True when the system says that the file lies on a rotating disk, where reads
+// at several places at once cost the head's travel; false when it says not, or
+// cannot tell.
+bool FileOnRotatingDisk(THandle handle);
+
+// How many processors the calling process may run on: its affinity, which a
+// user may have narrowed (taskset, start /affinity), not the machine's count.
+// At least 1.
+int UsableProcessors();
+
 // Tells the system that the file is about to be read once from start to end, so
 // that it may read further ahead. Only a hint: nothing changes where the system
 // has none, or where the open already gives it (FileOpenRead on Windows).

@@ -1,14 +1,18 @@
-// File functions for POSIX systems.
+// File functions for POSIX systems, with Linux calls where they read faster.
 #include "platform/File.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string>
 
 namespace kestrum {
 
@@ -117,6 +121,75 @@ std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::s
         }
     }
     return done;
+}
+
+std::size_t FileReadAtCached(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
+    if (!IsValidFd(handle) || offset < 0) {
+        return 0;
+    }
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        iovec part{out + done, std::min<std::size_t>(count - done, std::size_t{1} << 30)};
+        const ssize_t got =
+            ::preadv2(ToFd(handle), &part, 1,
+                      static_cast<off_t>(offset + static_cast<std::int64_t>(done)), RWF_NOWAIT);
+        if (got > 0) {
+            done += static_cast<std::size_t>(got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else if (got < 0 && done == 0 && (errno == EOPNOTSUPP || errno == ENOSYS)) {
+            return kCacheUnknown;  // a file system (or kernel) without such reads
+        } else {
+            break;  // EAGAIN: the rest is not in memory; or the end of the file
+        }
+    }
+    return done;
+}
+
+bool FileOnRotatingDisk(THandle handle) {
+    struct stat info {};
+    if (!IsValidFd(handle) || ::fstat(ToFd(handle), &info) != 0) {
+        return false;
+    }
+    // The block device that holds the file: a partition has no queue of its
+    // own, its disk (the folder above it) has. A file system on no block
+    // device (tmpfs, a network) finds neither.
+    const std::string device = "/sys/dev/block/" + std::to_string(major(info.st_dev)) + ":" +
+                               std::to_string(minor(info.st_dev));
+    for (const char* queue : {"/queue/rotational", "/../queue/rotational"}) {
+        const int fd = ::open((device + queue).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        char flag = '0';
+        const ssize_t got = ::read(fd, &flag, 1);
+        ::close(fd);
+        return got == 1 && flag == '1';
+    }
+    return false;
+}
+
+int UsableProcessors() {
+    // The set grows with the machine: ask with a larger one until it fits.
+    for (std::size_t cpus = 1024; cpus <= (std::size_t{1} << 20); cpus *= 4) {
+        cpu_set_t* set = CPU_ALLOC(cpus);
+        if (set == nullptr) {
+            break;
+        }
+        const std::size_t bytes = CPU_ALLOC_SIZE(cpus);
+        const int status = ::sched_getaffinity(0, bytes, set);
+        const int count = status == 0 ? CPU_COUNT_S(bytes, set) : 0;
+        CPU_FREE(set);
+        if (status == 0) {
+            return std::max(count, 1);
+        }
+        if (errno != EINVAL) {
+            break;
+        }
+    }
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(std::min<long>(online, INT_MAX)) : 1;
 }
 
 void FileAdviseSequential(THandle handle) {

@@ -131,6 +131,29 @@ std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::s
     return IsValid(handle) && offset >= 0 ? ReadAll(handle, offset, buffer, count) : 0;
 }
 
+// Windows has no read that leaves out what its cache lacks.
+std::size_t FileReadAtCached(THandle, std::int64_t, void*, std::size_t) {
+    return kCacheUnknown;
+}
+
+bool FileOnRotatingDisk(THandle) {
+    return false;
+}
+
+int UsableProcessors() {
+    // The processors of the process's group that its mask allows.
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (!::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system)) {
+        return 1;
+    }
+    int count = 0;
+    for (; process != 0; process &= process - 1) {
+        ++count;
+    }
+    return count > 0 ? count : 1;
+}
+
 // FileOpenRead already asks for FILE_FLAG_SEQUENTIAL_SCAN.
 void FileAdviseSequential(THandle) {}
 

@@ -112,12 +112,23 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Values(EFill::Random, EFill::AllFF, EFill::All80)),
     CombinationName);
 
-// Blocks are read from the start address on, by two threads taking them in
-// turn, so only a range longer than one block crosses a block boundary.
+// The total of a run on that many threads (0: as many as the machine gives).
+TOutcome SumOnThreads(const TParam& param, int readers) {
+    try {
+        const TOpenFile file(param.TargetFileName);
+        return {SumRange(param, file.Handle(), nullptr, readers), ""};
+    } catch (const ESumError& e) {
+        return {0, e.what()};
+    }
+}
+
+// Blocks are read from the start address on, by threads taking them in turn,
+// so only a range longer than one block crosses a block boundary. Twelve and
+// a bit of blocks give every one of eight threads some.
 TEST(EquivalenceAcrossBlocksTest, RangesOfSeveralBlocks) {
     test::TempDir dir;
     const auto block = static_cast<std::int32_t>(kSumBlockBytes);
-    const std::int32_t size = 5 * block + 1001;
+    const std::int32_t size = 12 * block + 1001;
     const std::string file = dir.Write("data.bin", Bytes(EFill::Random, size));
     struct Case {
         std::int32_t unit;
@@ -130,13 +141,16 @@ TEST(EquivalenceAcrossBlocksTest, RangesOfSeveralBlocks) {
         {4, true, false, 0, 3 * block - 1},         // ends on a block boundary
         {2, false, true, 1, block + 2},             // one byte into the second block
         {4, false, false, 1, size + 2 * block},     // ends blocks past the end: fails
-        {2, true, false, 2 * block, size + block},  // fails in the last of four blocks
+        {2, true, false, 2 * block, size + block},  // fails in its last block
     };
     for (const Case& c : cases) {
         const TParam param{file, c.little, c.isSigned, c.begin, c.end, c.unit};
         SCOPED_TRACE(testing::Message() << "unit " << c.unit << (c.little ? " little " : " big ")
                                         << c.begin << ".." << c.end);
-        EXPECT_EQ(BlockSum(param), ReferenceSum(param));
+        const TOutcome reference = ReferenceSum(param);
+        for (const int readers : {0, 1, 2, 3, 8, 16}) {
+            EXPECT_EQ(SumOnThreads(param, readers), reference) << readers << " threads";
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "StandInFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -21,6 +22,9 @@ struct TOpen {
 std::mutex reading;
 std::vector<TOpen> opened;
 std::function<void(standin::TFile&)> pendingChange;
+
+std::atomic<standin::ECache> cache{standin::ECache::Unknown};
+std::atomic<bool> rotating{false};
 
 // Reads before the hold; -1 for no hold.
 std::mutex gateLock;
@@ -70,6 +74,14 @@ void ReleaseReads() {
         readsBeforeHold = -1;
     }
     gateChanged.notify_all();
+}
+
+void SetCache(ECache mode) {
+    cache = mode;
+}
+
+void SetRotating(bool onRotatingDisk) {
+    rotating = onRotatingDisk;
 }
 
 int ReadsHeld() {
@@ -154,6 +166,27 @@ std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::s
     const std::lock_guard lock(reading);
     TOpen* file = Find(handle);
     return file && offset >= 0 ? ReadAt(*file, offset, buffer, count) : 0;
+}
+
+std::size_t FileReadAtCached(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
+    switch (cache.load()) {
+        case standin::ECache::Cold:
+            return 0;
+        case standin::ECache::Warm:
+            return FileReadAt(handle, offset, buffer, count);
+        case standin::ECache::Unknown:
+            break;
+    }
+    return kCacheUnknown;
+}
+
+bool FileOnRotatingDisk(THandle) {
+    return rotating;
+}
+
+// Four processors, whatever machine runs the tests.
+int UsableProcessors() {
+    return 4;
 }
 
 void FileAdviseSequential(THandle) {}

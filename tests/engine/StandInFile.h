@@ -32,6 +32,13 @@ void ReleaseReads();
 // How many reads wait at the hold now.
 int ReadsHeld();
 
+// What FileReadAtCached finds: Unknown (the default) has no such read,
+// Cold finds nothing in the cache, Warm everything.
+enum class ECache { Unknown, Cold, Warm };
+void SetCache(ECache cache);
+// What FileOnRotatingDisk says (false by default).
+void SetRotating(bool rotating);
+
 // How many handles are open now.
 int OpenHandles();
 
