@@ -1,14 +1,18 @@
-// Times the summation run against what a user would compare it with: a plain
-// read of the same bytes into a page-aligned buffer, in this process, and
-// `dd if=FILE of=/dev/null bs=256K` against the kestrum-sum program as whole
-// processes.
+// Times the summation run against the limit of this machine: the same cached
+// file read with positional reads on the same number of threads, with nothing
+// added. The ratio sum / limit is printed for each of the twelve ways of
+// reading units. For information, it also times a plain read() loop on one
+// thread and, as whole processes, `dd if=FILE of=/dev/null bs=256K` against
+// the kestrum-sum program.
 //
-//   kestrum-bench [--size-mib N] [--repeat N] [--cold] [--sum PATH]
+//   kestrum-bench [--size-mib N] [--repeat N] [--cold] [--readers N] [--sum PATH]
 //
 // The file (random bytes, 1 GiB by default) is created in $TMPDIR and removed
 // afterwards. Each round times every pair back to back; a figure is the median
 // of its rounds (7 by default). Normally the file stays in the page cache;
-// --cold drops it from the cache before every timed read.
+// --cold drops it from the cache before every timed read. --readers sets the
+// number of reading threads of the sum and of the limit in this process
+// (default: what the run chooses on this machine).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -16,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +32,7 @@
 #include <vector>
 
 #include "engine/PageBuffer.h"
+#include "engine/RangeReader.h"
 #include "engine/SumRun.h"
 
 extern char** environ;
@@ -39,18 +45,22 @@ struct TOptions {
     long sizeMib = 1024;
     long repeat = 7;
     bool cold = false;
+    long readers = 0;  // 0: as the run chooses
     std::string sumPath = KESTRUM_SUM_PATH;
 };
 
 bool ParseOptions(int argc, char** argv, TOptions& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--size-mib" || arg == "--repeat") && i + 1 < argc) {
+        if ((arg == "--size-mib" || arg == "--repeat" || arg == "--readers") && i + 1 < argc) {
             const long value = std::strtol(argv[++i], nullptr, 10);
-            if (value <= 0 || (arg == "--size-mib" && value > 2047) || value > 1000000) {
+            if (value <= 0 || (arg == "--size-mib" && value > 2047) ||
+                (arg == "--readers" && value > 256) || value > 1000000) {
                 return false;
             }
-            (arg == "--size-mib" ? options.sizeMib : options.repeat) = value;
+            (arg == "--size-mib" ? options.sizeMib
+             : arg == "--repeat" ? options.repeat
+                                 : options.readers) = value;
         } else if (arg == "--cold") {
             options.cold = true;
         } else if (arg == "--sum" && i + 1 < argc) {
@@ -115,8 +125,31 @@ void Prepare(const TOptions& options, const std::string& path) {
     ::close(fd);
 }
 
-// The reference: the whole range read, in the run's block size, into a
-// page-aligned buffer. Returns a byte of it so the reads cannot be dropped.
+// The limit: the whole file read as the run reads it, on the same threads,
+// with nothing added. Returns a byte of each block so the reads cannot be
+// dropped.
+std::uint8_t ReadOnly(const std::string& path, std::uint64_t bytes, int readers) {
+    const kestrum::TOpenFile file(path);
+    std::atomic<std::uint8_t> seen{0};
+    if (!kestrum::ReadRange(file.Handle(), 0, bytes, readers,
+                            [&seen](int, const std::uint8_t* data, std::size_t count) {
+                                seen.fetch_xor(data[count - 1], std::memory_order_relaxed);
+                            })) {
+        Die("short read");
+    }
+    return seen.load();
+}
+
+// The sum as the program runs it, on that many threads.
+std::int64_t Sum(const kestrum::TParam& param, int readers) {
+    const kestrum::TOpenFile file(param.TargetFileName);
+    const std::int64_t total = kestrum::SumRange(param, file.Handle(), nullptr, readers);
+    file.RequireUnchanged();
+    return total;
+}
+
+// For information: the whole range read, in the run's block size, into a
+// page-aligned buffer with read() on one thread.
 std::uint8_t PlainRead(const std::string& path, std::uint64_t bytes) {
     const kestrum::TOpenFile file(path);
     const kestrum::TPageBuffer buffer(kestrum::kSumBlockBytes);
@@ -219,7 +252,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: kestrum-bench [--size-mib N (1..2047)] [--repeat N] [--cold] "
-                     "[--sum PATH]\n");
+                     "[--readers N] [--sum PATH]\n");
         return 2;
     }
     const std::uint64_t bytes = static_cast<std::uint64_t>(options.sizeMib) << 20;
@@ -234,6 +267,10 @@ int main(int argc, char** argv) {
     WriteRandomFile(scratch.path, bytes);
 
     volatile std::uint8_t sink = PlainRead(scratch.path, bytes);  // warms the page cache
+    const int readers =
+        options.readers > 0 ? static_cast<int>(options.readers) : kestrum::ReadersFor(bytes);
+    std::printf("reading threads: %d (processors this process may use: %d)\n", readers,
+                kestrum::UsableProcessors());
     struct TEntry {
         std::string name;
         kestrum::TParam param;
@@ -259,6 +296,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> dd = {"dd", "if=" + scratch.path, "of=/dev/null", "bs=256K"};
     const std::vector<std::string> sum = {options.sumPath, scratch.path, "0", end};
     TPair process;
+    std::vector<double> plain;
     long unused = 0;
 
     // Each measurement follows its own reference, so that a busy moment of the
@@ -266,39 +304,44 @@ int main(int argc, char** argv) {
     for (long round = 0; round < options.repeat; ++round) {
         for (TEntry& entry : entries) {
             Prepare(options, scratch.path);
-            const double plain = Seconds([&] { sink = PlainRead(scratch.path, bytes); });
+            const double limit = Seconds([&] { sink = ReadOnly(scratch.path, bytes, readers); });
             Prepare(options, scratch.path);
             volatile std::int64_t total = 0;
-            entry.times.Add(plain, Seconds([&] { total = kestrum::SumFile(entry.param); }));
+            entry.times.Add(limit, Seconds([&] { total = Sum(entry.param, readers); }));
         }
+        Prepare(options, scratch.path);
+        plain.push_back(Seconds([&] { sink = PlainRead(scratch.path, bytes); }));
         Prepare(options, scratch.path);
         const double ddSeconds = RunProcess(dd, unused);
         Prepare(options, scratch.path);
         process.Add(ddSeconds, RunProcess(sum, unused));
     }
 
-    const double inProcessTarget = 1.10;
-    const double processTarget = 1.15;
-    std::printf("%-24s %8s %8s %7s\n", "", "ref s", "run s", "ratio");
+    // From the cache, the sum may cost a quarter more than reading alone, and
+    // the whole program, reading on several threads, about a third of dd's
+    // time; from the disk, both wait for the disk alike.
+    const double limitTarget = 1.25;
+    const double processTarget = options.cold ? 1.05 : 0.35;
+    std::printf("%-24s %8s %8s %7s\n", "sum against the limit", "limit s", "sum s", "ratio");
     double worst = 0;
     for (const TEntry& entry : entries) {
         const double ratio = Median(entry.times.ratio);
         worst = std::max(worst, ratio);
         std::printf("%-24s %8.3f %8.3f %7.3f%s\n", entry.name.c_str(),
                     Median(entry.times.reference), Median(entry.times.measured), ratio,
-                    ratio > inProcessTarget ? "  (over target)" : "");
+                    ratio > limitTarget ? "  (over target)" : "");
     }
     const double processRatio = Median(process.ratio);
-    std::printf("%-24s %8.3f %8.3f %7.3f%s\n", "kestrum-sum against dd", Median(process.reference),
-                Median(process.measured), processRatio,
-                processRatio > processTarget ? "  (over target)" : "");
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf(
-        "worst run against the aligned plain read: %.3f (target %.2f)\n"
-        "kestrum-sum against dd bs=256K:           %.3f (target %.2f)\n"
+        "worst sum against the limit:     %.3f (target %.2f)\n"
+        "for information, one thread:     read() %.3f s\n"
+        "whole processes, dd bs=256K:     %.3f s, kestrum-sum %.3f s\n"
+        "kestrum-sum against dd bs=256K:  %.3f (target %.2f)%s\n"
         "peak RSS: kestrum-sum %.1f MiB (target < 32), dd %.1f MiB, this bench %.1f MiB\n",
-        worst, inProcessTarget, processRatio, processTarget, PeakKibOf(sum) / 1024.0,
-        PeakKibOf(dd) / 1024.0, usage.ru_maxrss / 1024.0);
+        worst, limitTarget, Median(plain), Median(process.reference), Median(process.measured),
+        processRatio, processTarget, processRatio > processTarget ? "  (over target)" : "",
+        PeakKibOf(sum) / 1024.0, PeakKibOf(dd) / 1024.0, usage.ru_maxrss / 1024.0);
     return 0;
 }
