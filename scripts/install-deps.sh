@@ -25,8 +25,10 @@ screenshot_pkgs=(xdotool imagemagick)
 # check under Wine types into it (xdotool) and takes its picture (imagemagick).
 # nsis: the Windows installer; unzip: checking the Windows zip. googletest: the
 # sources that the cross build compiles its test framework from.
+# fonts-droid-fallback: a Japanese face without Latin letters, which the tests
+# ask for to see that the window passes over it.
 windows_pkgs=(g++-mingw-w64-x86-64-posix wine64 googletest librsvg2-bin imagemagick xdotool nsis
-              unzip)
+              unzip fonts-droid-fallback)
 
 optional=()
 case "${1:-run}" in

@@ -33,9 +33,9 @@ fail() {
 
 # The program starts as on its first run, whatever the prefix held before.
 "$WINE" reg delete 'HKCU\Software\ORVELT\Kestrum' /f >/dev/null 2>&1 || true
-# The window asks for "MS UI Gothic", which only Windows has.
-"$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS UI Gothic" /t REG_SZ \
-  /d IPAPGothic /f >/dev/null 2>&1 || fail "could not map the font"
+# The window asks for "MS UI Gothic", which only Windows has (also in a
+# prefix of the caller's own).
+wine_prefix_fonts || exit 1
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"; wine_prefix_end' EXIT

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# One fresh Wine prefix in a temporary folder, booted once and removed at the end.
+# One fresh Wine prefix in a temporary folder, booted once and removed at the end,
+# with the fonts that the program asks for mapped to installed ones.
 #
 # Run a command in it:
 #   scripts/wine-prefix.sh [--x] COMMAND [ARG...]
@@ -12,6 +13,8 @@
 # A WINEPREFIX that is already booted (it holds system.reg) is used as it is and
 # left in place, so nested calls share the prefix of the outer one.
 # wine_prefix_find only sets WINE (the loader) and returns 1 when there is none.
+# wine_prefix_start stops with one line when the new prefix cannot run a program
+# or the fonts cannot be mapped (wine_prefix_fonts).
 
 wine_prefix_find() {
   WINE=""
@@ -69,7 +72,36 @@ wine_prefix_start() {
   # of a caller's to hold open.
   "$WINESERVER" -p
   "$WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+  # A prefix that boots but cannot run a program would fail every test
+  # without a word of its own: one line says so instead. The answer goes to a
+  # file, which a service started by the program cannot hold open.
+  local answer
+  answer=$(mktemp)
+  timeout 120 "$WINE" cmd.exe /c ver </dev/null >"$answer" 2>/dev/null || true
+  if ! grep -q '[0-9]' "$answer"; then
+    rm -f "$answer"
+    echo "wine-prefix: Wine does not run programs in $WINEPREFIX ('wine cmd /c ver' gave no version;" \
+         "WINEDEBUG=err+all shows why)" >&2
+    return 1
+  fi
+  rm -f "$answer"
+  wine_prefix_fonts || return 1
   echo "wine-prefix: booted in $((SECONDS - started)) s"
+}
+
+# Maps the faces that the program and its tests ask for, which only Windows
+# has, to faces of a package that the test set-up installs, so that what the
+# tests measure does not depend on the other fonts of the machine. Left to
+# itself Wine would take the first face, in the order of their names, that
+# claims the character set.
+wine_prefix_fonts() {
+  if command -v fc-list >/dev/null && [ -z "$(fc-list IPAPGothic family)" ]; then
+    echo "wine-prefix: the font IPAPGothic is missing (install fonts-ipafont-gothic)" >&2
+    return 1
+  fi
+  "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS UI Gothic" /t REG_SZ \
+    /d IPAPGothic /f </dev/null >/dev/null 2>&1 ||
+    { echo "wine-prefix: could not map the font \"MS UI Gothic\" in $WINEPREFIX" >&2; return 1; }
 }
 
 wine_prefix_end() {

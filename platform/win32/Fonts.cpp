@@ -1,7 +1,9 @@
-// The form's font: the family asked for, or a Japanese UI font where it is
-// missing, made for the form's dpi, with a bold twin for the totals.
+// The form's font: the family asked for, or a Japanese face that draws the
+// window's texts where it is missing, made for the form's dpi, with a bold
+// twin for the totals.
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "platform/win32/Win32Support.h"
 
@@ -28,29 +30,81 @@ bool FamilyInstalled(const std::wstring& family) {
     return found;
 }
 
-// The family asked for, else the UI fonts of newer Windows that cover
-// Japanese; the font mapper picks one of the character set when none is there.
-std::wstring ChooseFamily(const std::wstring& asked) {
-    const std::array<std::wstring, 3> candidates{asked, L"Yu Gothic UI", L"Meiryo UI"};
-    for (const std::wstring& family : candidates) {
-        if (FamilyInstalled(family)) {
-            return family;
-        }
-    }
-    return asked;
-}
-
-HFONT MakeFont(const std::wstring& family, int height, UINT dpi, bool bold) {
+HFONT MakeFont(const std::wstring& family, int height, UINT dpi, bool bold, BYTE precision) {
     LOGFONTW font{};
     font.lfHeight = -Scale(height, dpi);  // negative: the character height, without leading
     font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     font.lfCharSet = SHIFTJIS_CHARSET;
-    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfOutPrecision = precision;
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     family.copy(font.lfFaceName, LF_FACESIZE - 1);
     return CreateFontIndirectW(&font);
+}
+
+// What the window's texts are made of: digits and letters for the totals, the
+// checksums and the file name, kana and kanji for the captions. A face that
+// claims the Japanese character set may still lack some of them (a CJK
+// fallback face without Latin letters): it would draw boxes, and measure each
+// missing glyph a full em wide, too wide for any smaller height to fit.
+constexpr wchar_t kWindowCharacters[] = L"0123456789ABCDEFabcdefxyz:.-ファイル開始終了合計計算";
+
+bool DrawsTheWindowsTexts(const std::wstring& family) {
+    HFONT font = MakeFont(family, 15, 96, false, OUT_DEFAULT_PRECIS);
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font);
+    constexpr int count = static_cast<int>(std::size(kWindowCharacters)) - 1;
+    std::array<WORD, count> glyphs{};
+    const bool mapped = GetGlyphIndicesW(screen, kWindowCharacters, count, glyphs.data(),
+                                         GGI_MARK_NONEXISTING_GLYPHS) == count;
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(font);
+    return mapped &&
+           std::none_of(glyphs.begin(), glyphs.end(), [](WORD glyph) { return glyph == 0xFFFF; });
+}
+
+struct FaceSearch {
+    std::wstring found;
+};
+
+// Vertical twins ("@...") and bitmap faces, which cannot be drawn smaller to
+// fit a width, are passed over.
+int CALLBACK NoteUsableFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM search) {
+    const std::wstring family = font->lfFaceName;
+    if (family.empty() || family[0] == L'@' || (type & RASTER_FONTTYPE) ||
+        !DrawsTheWindowsTexts(family)) {
+        return 1;  // go on
+    }
+    reinterpret_cast<FaceSearch*>(search)->found = family;
+    return 0;
+}
+
+// The first Japanese face of the system that draws the window's texts.
+std::wstring FirstUsableJapaneseFace() {
+    LOGFONTW query{};
+    query.lfCharSet = SHIFTJIS_CHARSET;
+    FaceSearch search;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &query, NoteUsableFace, reinterpret_cast<LPARAM>(&search), 0);
+    ReleaseDC(nullptr, screen);
+    return search.found;
+}
+
+// The family asked for, else the UI fonts of newer Windows that cover
+// Japanese, else any Japanese face that draws the window's texts. Left to
+// itself the font mapper takes the first face that claims the character set,
+// which need not draw a digit.
+std::wstring ChooseFamily(const std::wstring& asked) {
+    const std::array<std::wstring, 3> candidates{asked, L"Yu Gothic UI", L"Meiryo UI"};
+    for (const std::wstring& family : candidates) {
+        if (FamilyInstalled(family) && DrawsTheWindowsTexts(family)) {
+            return family;
+        }
+    }
+    const std::wstring any = FirstUsableJapaneseFace();
+    return any.empty() ? asked : any;
 }
 
 // Without a family of its own the form uses the system's message font.
@@ -81,8 +135,8 @@ FormFonts MakeFormFonts(const FormWindow& form) {
         return {MakeMessageFont(form.dpi, false), MakeMessageFont(form.dpi, true), {}};
     }
     const std::wstring family = ChooseFamily(form.fontFamily);
-    return {MakeFont(family, form.fontHeight, form.dpi, false),
-            MakeFont(family, form.fontHeight, form.dpi, true), family};
+    return {MakeFont(family, form.fontHeight, form.dpi, false, OUT_DEFAULT_PRECIS),
+            MakeFont(family, form.fontHeight, form.dpi, true, OUT_DEFAULT_PRECIS), family};
 }
 
 HFONT MakeSizedFont(const FormWindow& form, int height, bool bold) {
@@ -92,7 +146,8 @@ HFONT MakeSizedFont(const FormWindow& form, int height, bool bold) {
         GetObjectW(form.font, sizeof message, &message);
         family = message.lfFaceName;
     }
-    return MakeFont(family, height, form.dpi, bold);
+    // An outline face, so that a smaller height really draws smaller.
+    return MakeFont(family, height, form.dpi, bold, OUT_OUTLINE_PRECIS);
 }
 
 SIZE MeasureText(HWND hwnd, HFONT font) {

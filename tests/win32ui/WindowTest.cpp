@@ -1,6 +1,6 @@
 // The form's look: sizes at 96 dpi scaled in one place when the dpi changes,
-// the colours that labels and radio buttons are painted in, and the lines of
-// a message box.
+// the faces it draws with, the colours that labels and radio buttons are
+// painted in, and the lines of a message box.
 #include <gtest/gtest.h>
 
 #include "platform/win32/Win32Support.h"
@@ -110,6 +110,45 @@ TEST(Dpi, AChangeScalesTheFormEveryControlAndTheFont) {
         EXPECT_EQ(text.right - text.left, TextWidth(Hwnd(*label)));
         EXPECT_GT(text.right - text.left, MulDiv(labelWidthAt96, c.dpi, 96) * 3 / 4);
         EXPECT_EQ(text.left, MulDiv(16, c.dpi, 96));
+    }
+}
+
+// Whether the font the window holds has a glyph for every character of its text.
+bool DrawsItsText(HWND hwnd) {
+    const std::wstring text = Widen(WindowText(hwnd));
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    std::wstring glyphs(text.size(), L'\0');
+    const DWORD mapped =
+        GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()),
+                         reinterpret_cast<WORD*>(glyphs.data()), GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return mapped == text.size() && glyphs.find(wchar_t(0xFFFF)) == std::wstring::npos;
+}
+
+// A form's family that is missing, or that claims Japanese but has no digits
+// (Droid Sans Fallback, which the test set-up installs for this), gives way to
+// a face that draws the window's texts: a long total is drawn, not boxes, and
+// shrinks to fit its room.
+TEST(Fonts, AFamilyThatCannotDrawTheTextsGivesWayToOneThatCan) {
+    for (const char* family : {"Droid Sans Fallback", "Kestrum No Such Face"}) {
+        SCOPED_TRACE(family);
+        TForm form;
+        form.SetFont(family, 15);
+        auto* caption = new TLabel(&form);
+        caption->SetAutoSize(true);
+        caption->SetCaption("開始アドレス：");
+        auto* total = new TLabel(&form);
+        total->SetBounds(184, 300, 7, 15);
+        total->SetAutoSize(true);
+        total->SetFontBold(true);
+        total->SetFitWidth(128);
+        total->SetCaption("-9223372036854775808");
+        EXPECT_TRUE(DrawsItsText(Hwnd(*caption)));
+        EXPECT_TRUE(DrawsItsText(Hwnd(*total)));
+        EXPECT_LE(total->Width(), 128);
+        EXPECT_GT(total->Width(), 64);
     }
 }
 
