@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "components/HistoryComboBox.h"
@@ -83,6 +85,10 @@ public:
     // True from the Sum command until its run has ended (for tests too).
     bool SumRunning() const { return Running != nullptr; }
 
+    // How the Sum command starts the thread of its run; a test puts in one
+    // that throws std::system_error, as a system without a thread to spare does.
+    static std::thread (*StartSumThread)(std::function<void()> work);
+
     // The parameters as the last validation left them (read-only, for tests).
     const TParam& Parameters() const { return Param; }
 
@@ -100,7 +106,7 @@ private:
     // inputs, turns ButtonGo into its stop button and shows its progress.
     struct TRunningSum;
     void CreateRunControls();
-    void StartSum();  // throws ESumError(kCannotOpen)
+    void StartSum();  // throws ESumError: the file cannot be opened, no thread to be had
     void ShowSumRunning();
     void FinishSum(int id);  // the run has ended: its outcome, then the file closes
     void AbandonSum();       // cancels a run and waits for it (the window closes)

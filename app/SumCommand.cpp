@@ -4,6 +4,8 @@
 // a longer one disables the inputs and the other buttons, makes ButtonGo its
 // stop button (Esc too) and shows the share done in place of the totals.
 #include <chrono>
+#include <system_error>
+#include <utility>
 
 #include "app/AppInfo.h"
 #include "app/RunningSum.h"
@@ -19,8 +21,12 @@ constexpr int kShowAfterMs = 500;
 constexpr int kProgressEveryMs = 100;
 constexpr int kProgressSteps = 1000;
 constexpr char kStopCaption[] = "&S・中止";
+constexpr char kCannotStart[] = "合計計算を始められませんでした。";
 
 }  // namespace
+
+std::thread (*TFormKestrum::StartSumThread)(std::function<void()> work) =
+    [](std::function<void()> work) { return std::thread(std::move(work)); };
 
 void TFormKestrum::CreateRunControls() {
     // Where the totals are; they are hidden while it shows.
@@ -57,12 +63,12 @@ void TFormKestrum::StartSum() {
         Post([this, id = run.id] { FinishSum(id); });
     };
     try {
-        run.worker = std::thread(work);
-    } catch (...) {
+        run.worker = StartSumThread(work);
+    } catch (const std::system_error&) {
         // No thread to be had: the window is as it was, the failure is told.
         RestoreAfterSum(run);
         Running.reset();
-        throw;
+        throw ESumError(kCannotStart);
     }
 }
 

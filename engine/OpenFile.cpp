@@ -8,15 +8,18 @@ TOpenFile::TOpenFile(const std::string& fileName) : handle_(FileOpenRead(fileNam
     if (handle_ < 0) {
         throw ESumError(msg::kCannotOpen);
     }
+    // The watch first: a change between the two is seen by it at least.
+    watch_ = FileWatchStart(handle_);
     opened_ = FileStamp(handle_);
 }
 
 TOpenFile::~TOpenFile() {
+    FileWatchStop(watch_);
     FileClose(handle_);
 }
 
 void TOpenFile::RequireUnchanged() const {
-    if (!(FileStamp(handle_) == opened_)) {
+    if (FileWatchSawChange(watch_) || !(FileStamp(handle_) == opened_)) {
         throw ESumError(msg::kChangedDuringSum);
     }
 }

@@ -1,4 +1,5 @@
-// A file held open for reading, with the stamp it had when it was opened.
+// A file held open for reading, with the stamp it had when it was opened and
+// the system's watch over it.
 #pragma once
 
 #include <string>
@@ -20,10 +21,13 @@ public:
     // Throws ESumError(kChangedDuringSum) when the file is not as it was when
     // it was opened (written, truncated or extended by another program since):
     // a total read across such a change is neither the old one nor the new.
+    // The system's watch sees what the stamp's times may not (a write within
+    // the same second on a file system with whole-second times).
     void RequireUnchanged() const;
 
 private:
     THandle handle_;
+    THandle watch_ = kInvalidHandle;
     TFileStamp opened_;
 };
 

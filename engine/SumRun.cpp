@@ -63,7 +63,13 @@ std::int64_t SumRange(const TParam& param, THandle file, TSumMonitor* monitor, i
 }
 
 std::int64_t SumOpenFile(const TParam& param, const TOpenFile& file, TSumMonitor* monitor) {
-    const std::int64_t total = SumRange(param, file.Handle(), monitor);
+    std::int64_t total = 0;
+    try {
+        total = SumRange(param, file.Handle(), monitor);
+    } catch (const ESumError&) {
+        file.RequireUnchanged();
+        throw;
+    }
     file.RequireUnchanged();
     return total;
 }

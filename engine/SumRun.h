@@ -25,7 +25,9 @@ std::int64_t SumRange(const TParam& param, THandle file, TSumMonitor* monitor = 
 
 // SumRange on a file already open, then the check that the file did not change
 // meanwhile (ESumError(kChangedDuringSum)): a whole Sum command once the file
-// is open, for the window's thread and for SumFile.
+// is open, for the window's thread and for SumFile. A change wins over a
+// failure of the run, which it may have caused (a file cut short meanwhile
+// ends inside the range): the user is told that the file changed.
 std::int64_t SumOpenFile(const TParam& param, const TOpenFile& file,
                          TSumMonitor* monitor = nullptr);
 

@@ -92,4 +92,22 @@ struct TFileStamp {
 // time is the last write time.
 TFileStamp FileStamp(THandle handle);
 
+// A watch over an open file that tells whether it changed since, without
+// relying on its times: on a file system that keeps whole seconds (or two, as
+// FAT does), a write in the same second leaves the stamp as it was. Where the
+// system offers such a watch, it sees writes, truncation, changes of the
+// entry (times, mode, links) and a rename or removal by any program on this
+// machine. Returns kInvalidHandle where there is none to be had (Windows, whose
+// open keeps every writer out; a system without the facility); the stamp is
+// then the only check.
+THandle FileWatchStart(THandle file);
+
+// True when the watch has seen a change since it started, or can no longer
+// tell (its queue overflowed). Asking again gives the same answer; asking an
+// invalid watch gives false.
+bool FileWatchSawChange(THandle watch);
+
+// Ends a watch; an invalid one is ignored.
+void FileWatchStop(THandle watch);
+
 }  // namespace kestrum

@@ -165,6 +165,30 @@ TEST_F(LayoutTest, LongestTextsFitWithoutOverlapping) {
     }
 }
 
+// Whatever its length, a total ends a margin short of what is right of it
+// (the window's edge for the hexadecimal one): texts of every length and
+// digit, some of which would just fit without the margin.
+TEST_F(LayoutTest, TotalsKeepTheirRightMargin) {
+    auto form = OpenWindow();
+    const struct {
+        TLabel* label;
+        int limit;
+    } totals[] = {{form->LabelSumDec, form->Label7->Left() - 8},
+                  {form->LabelSumHex, form->ClientWidth() - 8}};
+    for (const auto& total : totals) {
+        for (const char digit : std::string("0123456789ABCDEF")) {
+            for (int length = 1; length <= 20; ++length) {
+                for (const std::string& text :
+                     {std::string(length, digit), "-" + std::string(length - 1, digit)}) {
+                    total.label->SetCaption(text);
+                    ASSERT_LE(total.label->Left() + total.label->Width(), total.limit)
+                        << total.label->Name() << " " << text;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(LayoutTest, TabVisitsTheControlsInDesignOrder) {
     auto form = OpenWindow();
     const std::vector<TControl*> expected = {

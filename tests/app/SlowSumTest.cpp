@@ -1,11 +1,15 @@
 // The Sum command on a file whose reads the test holds back, so that a run
 // lasts as long as the test needs: it shows its progress, it stops without a
-// trace, and closing the window ends it at once.
+// trace, and closing the window ends it at once. The tests fire the window's
+// timer themselves, so that what they see does not depend on how fast the
+// machine is.
+#include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
 
 #include <chrono>
 #include <functional>
+#include <system_error>
 #include <thread>
 
 #include "engine/SumRun.h"
@@ -25,17 +29,23 @@ class SlowSumTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
+        ResetFile();
+    }
+    static void ResetFile() {
         standin::Files()[kFile] = standin::TFile{
             std::vector<std::uint8_t>(kBlocks * kSumBlockBytes, 0x01), TFileStamp{1, 2, 0, 1, 1}};
     }
+    // The reads go on before the window goes, so that a test that fails
+    // while they are held ends at once instead of waiting for them.
     void TearDown() override {
         standin::ReleaseReads();
+        form_.reset();
         WindowTest::TearDown();
     }
 
-    // Runs the window's events until ready() holds; false after a minute.
+    // Runs the window's events until ready() holds; false after ten seconds.
     static bool RunUntil(const std::function<bool()>& ready) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!ready() && std::chrono::steady_clock::now() < deadline) {
             Application->ProcessMessages();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -44,9 +54,11 @@ protected:
     }
 
     // The window with the inputs set and totals to keep; the sum started,
-    // with reads held after the first readsThrough.
-    std::unique_ptr<TFormKestrum> StartSlowSum(int readsThrough) {
-        auto form = OpenWindow();
+    // with reads held after the first readsThrough. The window's timer is
+    // stopped once it is seen to be set for half a second: the test fires it.
+    TFormKestrum* StartSlowSum(int readsThrough) {
+        form_ = OpenWindow();
+        TFormKestrum* form = form_.get();
         SetInputs(*form, kFile, 0, 0, "0", kEnd);
         QWidget* window = NativeWidget(*form);
         window->activateWindow();
@@ -55,8 +67,28 @@ protected:
         form->LabelSumDec->SetCaption("kept");
         form->LabelSumHex->SetCaption("kept too");
         standin::HoldReadsAfter(readsThrough);
+        readsBefore_ = standin::ReadsDone();
         form->ButtonGo->Click();
+        EXPECT_TRUE(form->SumRunning());
+        EXPECT_TRUE(form->TimerSum->Enabled());
+        EXPECT_EQ(form->TimerSum->Interval(), 500) << "the run shows after half a second";
+        form->TimerSum->SetEnabled(false);
+        // The run has gone as far as the hold, with the window's events run meanwhile.
+        EXPECT_TRUE(RunUntil([] { return standin::ReadsHeld() > 0; }));
         return form;
+    }
+
+    // The timer's ticks, as the message loop would fire them.
+    static void Tick(TFormKestrum& form, int ticks = 1) {
+        for (int i = 0; i < ticks; ++i) {
+            form.TimerSumTimer();
+            Application->ProcessMessages();
+        }
+    }
+
+    static bool WaitCursorShown() {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
     }
 
     static std::vector<TControl*> Inputs(TFormKestrum& form) {
@@ -80,7 +112,11 @@ protected:
         EXPECT_FALSE(form.InputBlocked());
         EXPECT_EQ(form.HCBoxTgtFile->Items().Count(), 0) << "no history entry";
         EXPECT_EQ(standin::OpenHandles(), 0) << "the file is closed";
+        EXPECT_FALSE(WaitCursorShown());
     }
+
+    std::unique_ptr<TFormKestrum> form_;
+    int readsBefore_ = 0;
 };
 
 TEST_F(SlowSumTest, LongSumShowsItsProgressAndStopsWithoutATrace) {
@@ -89,19 +125,25 @@ TEST_F(SlowSumTest, LongSumShowsItsProgressAndStopsWithoutATrace) {
         [](TFormKestrum& form) { form.ButtonGo->Click(); },
     };
     for (const auto& stop : stops) {
-        auto form = StartSlowSum(2);
+        TFormKestrum* form = StartSlowSum(2);
+        EXPECT_FALSE(form->ProgressBarSum->Visible()) << "not before the timer";
+        // Every tick after the first moves the bar only: the look is put on once.
         ASSERT_TRUE(RunUntil([&] {
-            return form->ProgressBarSum->Visible() &&
-                   form->ProgressBarSum->Position() == form->ProgressBarSum->Max() * 2 / kBlocks;
+            Tick(*form);
+            return form->ProgressBarSum->Position() == form->ProgressBarSum->Max() * 2 / kBlocks;
         })) << "position "
             << form->ProgressBarSum->Position();
+        EXPECT_TRUE(form->ProgressBarSum->Visible());
         EXPECT_EQ(form->ButtonGo->Caption(), "&S・中止");
         EXPECT_TRUE(form->ButtonGo->Enabled());
         for (TControl* control : Inputs(*form)) {
             EXPECT_FALSE(control->Enabled()) << control->Name();
         }
         EXPECT_FALSE(form->LabelSumDec->Visible()) << "the bar is where the totals are";
+        EXPECT_FALSE(WaitCursorShown()) << "the stop button wants clicking";
+        EXPECT_FALSE(form->InputBlocked());
         EXPECT_EQ(standin::OpenHandles(), 1) << "the run holds the file open";
+        Tick(*form, 3);
 
         stop(*form);
         standin::ReleaseReads();
@@ -112,24 +154,29 @@ TEST_F(SlowSumTest, LongSumShowsItsProgressAndStopsWithoutATrace) {
     }
 }
 
-// Until half a second has passed the window looks as it did, but nothing that
-// is typed or clicked meanwhile reaches it, now or later.
+// Until half a second has passed the window looks as it did, with the wait
+// cursor, but nothing that is typed or clicked meanwhile reaches it, now or
+// later.
 TEST_F(SlowSumTest, ShortSumLooksAsBeforeAndTakesNoInput) {
-    auto form = StartSlowSum(0);
+    TFormKestrum* form = StartSlowSum(0);
     QTest::keyClicks(NativeWidget(*form->EditEndAddr), "12");
     QTest::keyClick(NativeWidget(*form), Qt::Key_A, Qt::AltModifier);  // the About box
     QTest::mouseClick(NativeWidget(*form->ButtonBrowse), Qt::LeftButton);
+    Application->ProcessMessages();
     EXPECT_EQ(form->EditEndAddr->Text(), kEnd);
     EXPECT_EQ(form->ButtonGo->Caption(), "&S・合計計算");
     for (TControl* control : Inputs(*form)) {
         EXPECT_TRUE(control->Enabled()) << control->Name();
     }
     EXPECT_FALSE(form->ProgressBarSum->Visible());
+    EXPECT_TRUE(form->LabelSumDec->Visible());
+    EXPECT_TRUE(WaitCursorShown());
 
     standin::ReleaseReads();
     WaitForSum(*form);
     EXPECT_EQ(form->LabelSumDec->Caption(), std::to_string(kBlocks * kSumBlockBytes));
     EXPECT_FALSE(form->ProgressBarSum->Visible());
+    EXPECT_FALSE(WaitCursorShown());
     EXPECT_TRUE(boxes_.empty());
     EXPECT_TRUE(dialogStartNames_.empty()) << "the click on Browse was dropped";
     EXPECT_EQ(form->EditEndAddr->Text(), kEnd);
@@ -137,13 +184,11 @@ TEST_F(SlowSumTest, ShortSumLooksAsBeforeAndTakesNoInput) {
 }
 
 TEST_F(SlowSumTest, ClosingTheWindowEndsTheRunAndSavesTheInputs) {
-    auto form = StartSlowSum(1);
-    ASSERT_TRUE(RunUntil([&] { return form->ProgressBarSum->Visible(); }));
+    TFormKestrum* form = StartSlowSum(1);
+    Tick(*form);
+    ASSERT_TRUE(form->ProgressBarSum->Visible());
     // The held read ends a little later, as a slow disk's would.
     std::thread disk([] {
-        while (standin::ReadsHeld() == 0) {
-            std::this_thread::yield();
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         standin::ReleaseReads();
     });
@@ -152,6 +197,9 @@ TEST_F(SlowSumTest, ClosingTheWindowEndsTheRunAndSavesTheInputs) {
 
     EXPECT_FALSE(form->SumRunning());
     EXPECT_EQ(standin::OpenHandles(), 0);
+    // Each of the run's threads ends with the read it was in: the rest of the
+    // file is never read.
+    EXPECT_LE(standin::ReadsDone() - readsBefore_, 3) << "the run was stopped, not waited for";
     Application->ProcessMessages();  // a run's outcome posted meanwhile shows nothing
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(form->LabelSumDec->Caption(), "kept");
@@ -160,6 +208,62 @@ TEST_F(SlowSumTest, ClosingTheWindowEndsTheRunAndSavesTheInputs) {
     EXPECT_EQ(registry.ReadString("TgtFName"), kFile);
     EXPECT_EQ(registry.ReadString("EndAddr"), kEnd);
     EXPECT_FALSE(registry.OpenKey(kHistoryKey, false)) << "no history entry";
+}
+
+// A file that changes while it is summed gives no total, whatever the change
+// did to the run: also a file cut short meanwhile is told as changed.
+TEST_F(SlowSumTest, FileChangedDuringTheSumIsToldAndGivesNoTotal) {
+    const struct {
+        const char* what;
+        void (*change)(standin::TFile&);
+    } cases[] = {
+        // As on a file system with whole-second times: the stamp stays as it was.
+        {"rewritten within the same second",
+         [](standin::TFile& f) { f.Bytes.assign(f.Bytes.size(), 0x02); }},
+        {"cut short",
+         [](standin::TFile& f) {
+             f.Bytes.resize(f.Bytes.size() / 2);
+             ++f.Stamp.ChangedNs;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.clear();
+        TFormKestrum* form = StartSlowSum(1);
+        standin::AfterNextRead(c.change);
+        standin::ReleaseReads();
+        WaitForSum(*form);
+        EXPECT_EQ(
+            boxes_,
+            (std::vector<TShownBox>{{"合計計算中にファイルが変更されました。", "Kestrum", 0x30}}));
+        boxes_.clear();
+        ExpectIdleWindow(*form);
+        form->Hide();
+        ResetFile();
+    }
+}
+
+// A system that has no thread to give: the Sum command says so, the window is
+// as it was and a later Sum runs.
+TEST_F(SlowSumTest, SumWithoutAThreadIsToldAndLeavesTheWindowAsItWas) {
+    const auto start = TFormKestrum::StartSumThread;
+    TFormKestrum::StartSumThread = [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    form_ = OpenWindow();
+    TFormKestrum& form = *form_;
+    SetInputs(form, kFile, 0, 0, "0", kEnd);
+    form.LabelSumDec->SetCaption("kept");
+    form.LabelSumHex->SetCaption("kept too");
+    form.ButtonGo->Click();
+    TFormKestrum::StartSumThread = start;
+    EXPECT_EQ(boxes_,
+              (std::vector<TShownBox>{{"合計計算を始められませんでした。", "Kestrum", 0x30}}));
+    boxes_.clear();
+    ExpectIdleWindow(form);
+
+    RunSum(form);
+    EXPECT_EQ(form.LabelSumDec->Caption(), std::to_string(kBlocks * kSumBlockBytes));
 }
 
 }  // namespace

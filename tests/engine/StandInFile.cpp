@@ -21,7 +21,14 @@ struct TOpen {
 // change consistent.
 std::mutex reading;
 std::vector<TOpen> opened;
+struct TWatch {
+    std::string Name;
+    int ChangesBefore = 0;
+    bool Stopped = false;
+};
+std::vector<TWatch> watches;
 std::function<void(standin::TFile&)> pendingChange;
+int readsDone = 0;
 
 std::atomic<standin::ECache> cache{standin::ECache::Unknown};
 std::atomic<bool> rotating{false};
@@ -89,6 +96,11 @@ int ReadsHeld() {
     return readsHeld;
 }
 
+int ReadsDone() {
+    const std::lock_guard lock(reading);
+    return readsDone;
+}
+
 int OpenHandles() {
     const std::lock_guard lock(reading);
     return static_cast<int>(
@@ -140,9 +152,14 @@ std::size_t ReadAt(TOpen& file, std::int64_t position, void* buffer, std::size_t
         std::clamp<std::int64_t>(size - position, 0, static_cast<std::int64_t>(count)));
     if (got > 0) {
         std::memcpy(buffer, data.Bytes.data() + position, got);
+        ++readsDone;
     }
     if (auto change = std::exchange(pendingChange, nullptr)) {
+        const standin::TFile before = data;
         change(data);
+        if (data.Bytes != before.Bytes || !(data.Stamp == before.Stamp)) {
+            ++data.Changes;
+        }
     }
     return got;
 }
@@ -208,6 +225,33 @@ TFileStamp FileStamp(THandle handle) {
     TFileStamp stamp = data.Stamp;
     stamp.Size = static_cast<std::int64_t>(data.Bytes.size());
     return stamp;
+}
+
+THandle FileWatchStart(THandle file) {
+    const std::lock_guard lock(reading);
+    TOpen* open = Find(file);
+    if (!open || !standin::Files()[open->Name].Watchable) {
+        return kInvalidHandle;
+    }
+    watches.push_back(TWatch{open->Name, standin::Files()[open->Name].Changes});
+    return static_cast<THandle>(watches.size() - 1);
+}
+
+bool FileWatchSawChange(THandle watch) {
+    const std::lock_guard lock(reading);
+    if (watch < 0 || static_cast<std::size_t>(watch) >= watches.size() ||
+        watches[static_cast<std::size_t>(watch)].Stopped) {
+        return false;
+    }
+    const TWatch& w = watches[static_cast<std::size_t>(watch)];
+    return standin::Files()[w.Name].Changes != w.ChangesBefore;
+}
+
+void FileWatchStop(THandle watch) {
+    const std::lock_guard lock(reading);
+    if (watch >= 0 && static_cast<std::size_t>(watch) < watches.size()) {
+        watches[static_cast<std::size_t>(watch)].Stopped = true;
+    }
 }
 
 }  // namespace kestrum

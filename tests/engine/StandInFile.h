@@ -16,6 +16,10 @@ namespace kestrum::standin {
 struct TFile {
     std::vector<std::uint8_t> Bytes;
     TFileStamp Stamp;  // its Size is taken from Bytes
+    // Whether the system offers a watch over it (as Linux does); the watch
+    // sees every change of Bytes or Stamp that AfterNextRead makes.
+    bool Watchable = true;
+    int Changes = 0;
 };
 
 // The files that the stand-in functions see, by name.
@@ -31,6 +35,8 @@ void HoldReadsAfter(int count);
 void ReleaseReads();
 // How many reads wait at the hold now.
 int ReadsHeld();
+// How many reads have delivered bytes since the program began.
+int ReadsDone();
 
 // What FileReadAtCached finds: Unknown (the default) has no such read,
 // Cold finds nothing in the cache, Warm everything.
