@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 namespace kestrum {
@@ -10,6 +11,10 @@ namespace kestrum {
 namespace {
 
 bool Write(std::FILE* stream, std::string_view text) {
+    // A reader that has gone (kestrum-sum ... | true) then fails the write
+    // with EPIPE, which is told, instead of ending the program unheard.
+    static const bool pipeSignalIgnored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    static_cast<void>(pipeSignalIgnored);
     return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
            std::fflush(stream) == 0;
 }

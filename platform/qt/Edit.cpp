@@ -1,6 +1,8 @@
 // TEdit over QLineEdit.
 #include <QLineEdit>
 
+#include <limits>
+
 #include "platform/qt/QtSupport.h"
 
 namespace kestrum {
@@ -13,6 +15,9 @@ QLineEdit* Widget(const TEdit& edit) {
 
 TEdit::TEdit(TWinControl* parent) : TControl(parent, new QLineEdit(ParentWidget(parent))) {
     QLineEdit* edit = Widget(*this);
+    // The toolkit's default of 32767 characters would cut a stored text short;
+    // a text comes back as it was, however long.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { Fire(OnChange); });
     ForwardFileDrops(edit);
 }

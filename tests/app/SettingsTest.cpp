@@ -84,6 +84,33 @@ TEST_F(SettingsTest, WhatOneWindowStoresTheNextOneShows) {
     EXPECT_TRUE(boxes_.empty());
 }
 
+// Far longer than an edit takes by default: forty thousand leading zeros
+// make a valid address, and an invalid text is kept as typed, whatever its
+// length.
+TEST_F(SettingsTest, LongAddressTextsComeBackWhole) {
+    const std::string file = WriteFile("data.bin", {1, 2, 3, 4});
+    const std::string begin = std::string(40000, '0') + "1";
+    const std::string end(300000, 'z');
+    Store({{"TgtFName", file},
+           {"Endian", 0},
+           {"Unit", 0},
+           {"Sign", 0},
+           {"BeginAddr", begin},
+           {"EndAddr", end}});
+    {
+        auto form = OpenWindow();
+        EXPECT_EQ(form->EditBeginAddr->Text(), begin);
+        EXPECT_EQ(form->EditEndAddr->Text(), end);
+        EXPECT_EQ(form->Parameters().BeginAddress, 1);
+        form->Hide();
+    }
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(kSettingsKey, false));
+    EXPECT_EQ(registry.ReadString("BeginAddr"), begin);
+    EXPECT_EQ(registry.ReadString("EndAddr"), end);
+    EXPECT_TRUE(boxes_.empty());
+}
+
 TEST_F(SettingsTest, LoadStopsAtTheFirstUnreadableValue) {
     const TStoredValues full = {{"TgtFName", std::string("f.bin")},
                                 {"Endian", 1},

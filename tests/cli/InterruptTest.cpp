@@ -30,9 +30,9 @@ const std::vector<std::string> kLongRun = {"/dev/urandom", "0", "7FFFFFFF"};
 
 class InterruptTest : public ::testing::Test {
 protected:
-    // Starts kestrum-sum with standard output to a file and standard error to
-    // errFd (a file, when -1).
-    void Start(std::vector<std::string> args, int errFd = -1) {
+    // Starts kestrum-sum with standard error to errFd and standard output to
+    // outFd (each a file, when -1), and SIGPIPE as the system sets it.
+    void Start(std::vector<std::string> args, int errFd = -1, int outFd = -1) {
         std::string program = KESTRUM_SUM_PATH;
         std::vector<char*> argv{program.data()};
         for (std::string& arg : args) {
@@ -41,15 +41,28 @@ protected:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, dir_.Path("stdout").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (outFd >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 1, dir_.Path("stdout").c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
         if (errFd >= 0) {
             posix_spawn_file_actions_adddup2(&actions, errFd, 2);
         } else {
             posix_spawn_file_actions_addopen(&actions, 2, dir_.Path("stderr").c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
         }
-        ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ),
+                  0);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
 
@@ -154,6 +167,31 @@ TEST_F(InterruptTest, ProgressMeterOnATerminalIsErasedAtTheEnd) {
     EXPECT_EQ(shown.substr(lastLine + 1), std::string(shown.size() - lastLine - 2, ' ') + "\r")
         << "the meter is blanked out";
     EXPECT_EQ(Read("stdout"), "");
+}
+
+// A reader that has gone before the output is written (kestrum-sum … | true):
+// the program says that it could not write and exits 1, as on a full disk,
+// instead of ending unheard by SIGPIPE.
+TEST_F(InterruptTest, ClosedPipeOnStandardOutputFailsWithExitCodeOne) {
+    const std::string file = dir_.Write("data.bin", {0x00, 0x01, 0x00, 0x02});
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{file, "0", "3"}, "kestrum-sum: cannot write the result\n"},
+        {{"--help"}, "kestrum-sum: cannot write the usage\n"},
+        {{"--version"}, "kestrum-sum: cannot write the version\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        ::close(ends[0]);
+        Start(c.args, -1, ends[1]);
+        ::close(ends[1]);
+        EXPECT_EQ(Wait(), 1);
+        EXPECT_EQ(Read("stderr"), c.err);
+    }
 }
 
 }  // namespace

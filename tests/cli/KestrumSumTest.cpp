@@ -116,26 +116,34 @@ TEST_F(KestrumSumTest, FailureTextGoesToStandardErrorWithExitCodeOne) {
     }
 }
 
+// What is wrong, then the usage line, on standard error.
 TEST_F(KestrumSumTest, UsageErrorsExitWithTwo) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {file_, "0"},
-        {file_, "0", "3", "4"},
-        {"--unit", "3", file_, "0", "3"},
-        {file_, "0", "3", "--unit"},
-        {"--big", file_, "0", "3"},
-        {file_, "-1", "3"},  // without "--" the -1 is an option
-        {"--print", "sum64", file_, "0", "3"},
-        {"--print=SUM8", file_, "0", "3"},
-        {"--print=", file_, "0", "3"},
-        {file_, "0", "3", "--print"},
-        {"--checksum", "--print", "sum8", file_, "0", "3"},
+    const std::string forms = " (sum8, sum16, sum32, neg8, neg16, neg32, not8, not16, not32)";
+    const struct {
+        std::vector<std::string> args;
+        std::string problem;
+    } cases[] = {
+        {{}, "expected FILE START END"},
+        {{file_, "0"}, "expected FILE START END"},
+        {{file_, "0", "3", "4"}, "expected FILE START END"},
+        {{"--unit", "3", file_, "0", "3"}, "--unit takes 1, 2 or 4"},
+        {{file_, "0", "3", "--unit"}, "--unit needs a value"},
+        {{"--big", file_, "0", "3"}, "unknown option --big"},
+        {{file_, "-1", "3"}, "unknown option -1"},  // without "--" the -1 is an option
+        {{"--print", "sum64", file_, "0", "3"}, "unknown checksum form sum64" + forms},
+        {{"--print=SUM8", file_, "0", "3"}, "unknown checksum form SUM8" + forms},
+        {{"--print=", file_, "0", "3"}, "unknown checksum form " + forms},
+        {{file_, "0", "3", "--print"}, "--print needs a form such as sum16"},
+        {{"--checksum", "--print", "sum8", file_, "0", "3"},
+         "--checksum and --print exclude each other"},
     };
-    for (const auto& args : cases) {
-        const TRun run = Run(args);
+    for (const auto& c : cases) {
+        const TRun run = Run(c.args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("usage: kestrum-sum"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, "kestrum-sum: " + c.problem +
+                               "\nusage: kestrum-sum [--unit 1|2|4] [--little] [--signed] "
+                               "[--checksum | --print FORM] [--progress] FILE START END\n");
     }
 }
 

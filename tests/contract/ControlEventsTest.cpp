@@ -103,6 +103,16 @@ TEST(Edit, OnChangeFiresForEveryChangeByCodeButNotForTheSameText) {
     }
 }
 
+// A text set by code is kept whole, however long: no limit of the toolkit's
+// own for what the user types cuts it.
+TEST(Edit, KeepsALongTextWhole) {
+    TForm form;
+    auto* edit = new TEdit(&form);
+    const std::string text = std::string(300000, 'z') + "end";
+    edit->SetText(text);
+    EXPECT_EQ(edit->Text(), text);
+}
+
 TEST(Button, ClickFiresOnlyWhenEnabled) {
     TForm form;
     auto* button = new TButton(&form);
