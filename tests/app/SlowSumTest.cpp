@@ -22,8 +22,9 @@ namespace kestrum::test {
 namespace {
 
 constexpr char kFile[] = "slow.bin";
-constexpr int kBlocks = 8;
-constexpr char kEnd[] = "1FFFFF";  // the last byte of kBlocks blocks
+// More blocks than the run has threads, each of which may hold one read.
+constexpr int kBlocks = 32;
+constexpr char kEnd[] = "7FFFFF";  // the last byte of kBlocks blocks
 
 class SlowSumTest : public WindowTest {
 protected:
@@ -199,7 +200,7 @@ TEST_F(SlowSumTest, ClosingTheWindowEndsTheRunAndSavesTheInputs) {
     EXPECT_EQ(standin::OpenHandles(), 0);
     // Each of the run's threads ends with the read it was in: the rest of the
     // file is never read.
-    EXPECT_LE(standin::ReadsDone() - readsBefore_, 3) << "the run was stopped, not waited for";
+    EXPECT_LE(standin::ReadsDone() - readsBefore_, 1 + 8) << "the run was stopped, not waited for";
     Application->ProcessMessages();  // a run's outcome posted meanwhile shows nothing
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(form->LabelSumDec->Caption(), "kept");
