@@ -25,6 +25,11 @@ void CheckListIndex(int index, int limit) {
     }
 }
 
+std::string_view ValueText(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
 std::string ProgramName(const char* path) {
     std::string_view name = path ? path : "";
     // Windows gives the whole path with either separator, and the extension.

@@ -98,10 +98,7 @@ void TLabel::SetFitWidth(int width) {
 }
 
 void TLabel::SetSelectable(bool selectable) {
-    // By mouse only: a keyboard caret would also put the label in the Tab chain.
-    // Qt gives a selectable label click focus, so Ctrl+C copies the selection.
-    Widget(*this)->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse
-                                                      : Qt::NoTextInteraction);
+    SetValueSelectable(Widget(*this), selectable);
 }
 
 }  // namespace kestrum

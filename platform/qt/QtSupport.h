@@ -10,6 +10,9 @@
 #include "platform/common/Shared.h"
 #include "platform/qt/QtNative.h"
 
+class QLabel;
+class QMenu;
+
 namespace kestrum {
 
 // The widget property that keeps a label's full font size while it is drawn
@@ -27,6 +30,12 @@ void ClickDefaultButton(QWidget* from);
 
 // Chains the tab order of the window's controls by their TabOrder.
 void ApplyTabOrder(QWidget* window);
+
+// A label whose value can be selected with the mouse and copied: a
+// double-click selects the whole value, and its context menu (made by
+// MakeValueMenu, owned by the label) copies it or selects it.
+void SetValueSelectable(QLabel* label, bool selectable);
+QMenu* MakeValueMenu(QLabel* label);
 
 // Lets file drops on an edit reach its form rather than end as text.
 void ForwardFileDrops(QWidget* edit);

@@ -121,6 +121,7 @@ void TLabel::SetSelectable(bool selectable) {
     ApplyFormFont(fresh);
     if (selectable) {
         SendMessageW(fresh, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+        MakeValueEdit(fresh);
     }
     Relayout(fresh);
 }

@@ -163,6 +163,15 @@ void ShowTaskbarProgress(HWND window, bool shown, int position, int max);
 // the message font and the owner's screen (Application.cpp).
 std::string BreakForMessageBox(const std::string& text, HWND owner);
 
+// A selectable label's edit holds one value (ValueLabel.cpp): a double-click
+// selects all of it; its context menu, made by MakeValueMenu, copies it or
+// selects it.
+void MakeValueEdit(HWND edit);
+constexpr UINT kValueMenuCopy = 1;
+constexpr UINT kValueMenuSelectAll = 2;
+HMENU MakeValueMenu(HWND edit);
+void RunValueMenuCommand(HWND edit, UINT command);
+
 // Log-off and shut-down: asks Application->Run to end (Application.cpp).
 void RequestTermination();
 
