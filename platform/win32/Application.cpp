@@ -32,6 +32,10 @@ void Dispatch(MSG& msg) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    // Tab, a click or a closed message box may have moved the focus.
+    if (FormWindow* form = msg.hwnd ? FormOf(msg.hwnd) : nullptr) {
+        ShowDefaultFrame(*form);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // TButton over a push button; the dialog keys of the message loop find the
-// default button through the form's DM_GETDEFID, and Esc reaches the form as
-// IDCANCEL, which runs its cancel button (Form.cpp).
+// default button through the form's DM_GETDEFID (DM_SETDEFID chooses it), the
+// default frame follows the focus, and Esc reaches the form as IDCANCEL, which
+// runs its cancel button (Form.cpp).
 #include "platform/win32/Win32Support.h"
 
 namespace kestrum {
@@ -27,7 +28,11 @@ void TButton::SetCaption(const std::string& caption) {
 
 void TButton::SetDefault(bool isDefault) {
     default_ = isDefault;
-    SendMessageW(Hwnd(*this), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    if (FormWindow* form = FormOf(Hwnd(*this))) {
+        ShowDefaultFrame(*form, true);
+    } else {
+        SendMessageW(Hwnd(*this), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
 }
 
 void TButton::SetCancel(bool isCancel) {

@@ -52,6 +52,20 @@ TButton* ButtonWithRole(HWND form, bool (TButton::*role)() const) {
     return search.found;
 }
 
+std::vector<TButton*> ButtonsOf(HWND form) {
+    std::vector<TButton*> buttons;
+    EnumChildWindows(
+        form,
+        [](HWND child, LPARAM data) -> BOOL {
+            if (auto* button = dynamic_cast<TButton*>(TControl::FromNative(child))) {
+                reinterpret_cast<std::vector<TButton*>*>(data)->push_back(button);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&buttons));
+    return buttons;
+}
+
 std::vector<std::string> DroppedFiles(HDROP drop) {
     std::vector<std::string> files;
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
@@ -129,6 +143,18 @@ bool HandleFormMessage(FormWindow& form, UINT message, WPARAM wParam, LPARAM lPa
                 result = MAKELRESULT(GetDlgCtrlID(Hwnd(*button)), DC_HASDEFID);
             }
             return true;
+        case DM_SETDEFID: {
+            // The button of that id becomes the default, the others stop being it.
+            HWND chosen = GetDlgItem(form.hwnd, static_cast<int>(wParam));
+            auto* button = dynamic_cast<TButton*>(TControl::FromNative(chosen));
+            if (button) {
+                for (TButton* other : ButtonsOf(form.hwnd)) {
+                    other->SetDefault(other == button);
+                }
+            }
+            result = button ? TRUE : FALSE;
+            return true;
+        }
         case WM_ERASEBKGND: {
             RECT client;
             GetClientRect(form.hwnd, &client);
@@ -183,6 +209,29 @@ HWND CreateFormWindow() {
 }  // namespace
 
 namespace win32 {
+
+// As in any dialog: a push button with the focus shows the default frame, as
+// Enter presses it; with the focus anywhere else the default button has it.
+void ShowDefaultFrame(FormWindow& form, bool changed) {
+    HWND focus = GetFocus();
+    if (!changed && focus == form.framedFocus) {
+        return;
+    }
+    form.framedFocus = focus;
+    auto* focused = dynamic_cast<TButton*>(TControl::FromNative(focus));
+    if (focused && GetAncestor(focus, GA_ROOT) != form.hwnd) {
+        focused = nullptr;
+    }
+    TButton* framed = focused ? focused : ButtonWithRole(form.hwnd, &TButton::Default);
+    for (TButton* button : ButtonsOf(form.hwnd)) {
+        HWND hwnd = Hwnd(*button);
+        const LONG_PTR type = GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK;
+        const LONG_PTR wanted = button == framed ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if (type != wanted) {
+            SendMessageW(hwnd, BM_SETSTYLE, static_cast<WPARAM>(wanted), TRUE);
+        }
+    }
+}
 
 const wchar_t* FormWindowClass() {
     static const ATOM atom = [] {

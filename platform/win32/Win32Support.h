@@ -102,6 +102,7 @@ struct FormWindow {
     int clientWidth = 0, clientHeight = 0;
     DWORD style = WS_OVERLAPPEDWINDOW;
     HWND lastFocus = nullptr;
+    HWND framedFocus = nullptr;       // the focus when ShowDefaultFrame last looked
     bool inputBlocked = false;        // TForm::SetInputBlocked: PreTranslate drops input
     std::function<void()> runPosted;  // runs what TForm::Post queued
 };
@@ -174,6 +175,11 @@ void RunValueMenuCommand(HWND edit, UINT command);
 
 // Log-off and shut-down: asks Application->Run to end (Application.cpp).
 void RequestTermination();
+
+// Gives the default-button frame to the push button with the focus, or to
+// the form's default button when the focus is elsewhere; the message loop
+// calls it after every message, changed after a button's role changed.
+void ShowDefaultFrame(FormWindow& form, bool changed = false);
 
 // Runs the message loop's keyboard handling (Tab, accelerators, Enter) for
 // the form the message is for; true when the message was used up.

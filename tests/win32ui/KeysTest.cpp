@@ -97,5 +97,65 @@ TEST(DialogKeys, TabFollowsTheTabOrderIntoTheCheckedRadioButtonPastTheLabels) {
     form.Hide();
 }
 
+bool Framed(const TButton& button) {
+    return (GetWindowLongPtrW(Hwnd(button), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+// As in any dialog: the push button with the focus wears the default frame
+// (Enter presses it); once the focus is elsewhere, the default button wears it
+// again. DM_SETDEFID chooses another default, which DM_GETDEFID then names.
+TEST(DialogKeys, TheDefaultFrameFollowsTheFocusAndComesBackToTheDefaultButton) {
+    TForm form;
+    form.SetClientSize(300, 120);
+    auto* edit = new TEdit(&form);
+    auto* about = new TButton(&form);
+    auto* end = new TEdit(&form);
+    auto* sum = new TButton(&form);
+    edit->SetBounds(8, 8, 100, 23);
+    about->SetBounds(120, 8, 75, 25);
+    end->SetBounds(8, 40, 100, 23);
+    sum->SetBounds(120, 40, 97, 25);
+    edit->SetTabOrder(0);
+    about->SetTabOrder(1);
+    end->SetTabOrder(2);
+    sum->SetTabOrder(3);
+    sum->SetDefault(true);
+    int sums = 0, abouts = 0;
+    sum->OnClick = [&] { ++sums; };
+    about->OnClick = [&] { ++abouts; };
+    form.Show();
+    SetForegroundWindow(Hwnd(form));
+    SetFocus(Hwnd(*edit));
+    Application->ProcessMessages();
+    auto press = [](WPARAM key) {
+        PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
+        Application->ProcessMessages();
+    };
+
+    EXPECT_TRUE(Framed(*sum));
+    press(VK_TAB);
+    ASSERT_EQ(GetFocus(), Hwnd(*about));
+    EXPECT_TRUE(Framed(*about));
+    EXPECT_FALSE(Framed(*sum));
+    press(VK_TAB);
+    ASSERT_EQ(GetFocus(), Hwnd(*end));
+    EXPECT_TRUE(Framed(*sum));
+    EXPECT_FALSE(Framed(*about));
+    press(VK_RETURN);
+    EXPECT_EQ(sums, 1);
+    EXPECT_EQ(abouts, 0);
+
+    SendMessageW(Hwnd(form), DM_SETDEFID, static_cast<WPARAM>(GetDlgCtrlID(Hwnd(*about))), 0);
+    EXPECT_TRUE(about->Default());
+    EXPECT_FALSE(sum->Default());
+    EXPECT_EQ(LOWORD(SendMessageW(Hwnd(form), DM_GETDEFID, 0, 0)), GetDlgCtrlID(Hwnd(*about)));
+    Application->ProcessMessages();
+    EXPECT_TRUE(Framed(*about));
+    EXPECT_FALSE(Framed(*sum));
+    press(VK_RETURN);
+    EXPECT_EQ(abouts, 1);
+    form.Hide();
+}
+
 }  // namespace
 }  // namespace kestrum
