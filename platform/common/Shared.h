@@ -55,6 +55,15 @@ struct GridCell {
 int RadioRows(int count, int columns);
 GridCell RadioCell(int index, int count, int columns);
 
+// Where a window goes whose outer rectangle is asked for at left, top: there
+// when it fits the work area (the screen without its panels), otherwise
+// moved just far enough to lie inside it; a window larger than the area keeps
+// its top-left corner, with its title bar, inside.
+struct ScreenRect {
+    int left, top, width, height;
+};
+ScreenRect FitIntoWorkArea(ScreenRect window, ScreenRect workArea);
+
 // The controls that take part in the tab order (TabOrder() >= 0), by that order;
 // those with the same order keep the order given.
 std::vector<TControl*> InTabOrder(const std::vector<TControl*>& controls);

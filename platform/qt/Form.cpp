@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <QWidget>
 
 #include "platform/Forms.h"
@@ -69,6 +71,30 @@ private:
         }
     }
 };
+
+// Before the first show the system has not told the frame yet: the title
+// bar is then reckoned with the style's height for it.
+void KeepInsideWorkArea(QWidget* window) {
+    QScreen* screen = QGuiApplication::screenAt(window->pos());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (!screen) {
+        return;
+    }
+    QRect outer = window->frameGeometry();
+    if (outer.size() == window->size()) {
+        outer.setTop(outer.top() - window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    }
+    const QRect area = screen->availableGeometry();
+    const ScreenRect fitted =
+        FitIntoWorkArea({outer.left(), outer.top(), outer.width(), outer.height()},
+                        {area.left(), area.top(), area.width(), area.height()});
+    const QPoint shift(fitted.left - outer.left(), fitted.top - outer.top());
+    if (!shift.isNull()) {
+        window->move(window->pos() + shift);  // for a window, pos() is the frame's corner
+    }
+}
 
 FormWidget* Widget(const TForm& form) {
     return static_cast<FormWidget*>(NativeWidget(form));
@@ -152,7 +178,7 @@ void TForm::SetCaption(const std::string& caption) {
     Widget(*this)->setWindowTitle(ToQString(caption));
 }
 
-// For a window, move() places the frame's corner.
+// For a window, move() places the frame's corner; Show keeps it on the screen.
 void TForm::SetPosition(int left, int top) {
     Widget(*this)->move(left, top);
 }
@@ -237,7 +263,9 @@ void TForm::Show() {
         return;
     }
     state_->visible = true;
+    KeepInsideWorkArea(Widget(*this));
     Widget(*this)->show();
+    KeepInsideWorkArea(Widget(*this));  // again, now that the frame may be known
     Fire(OnShow);
 }
 

@@ -79,6 +79,26 @@ std::vector<std::string> DroppedFiles(HDROP drop) {
     return files;
 }
 
+// The place asked for, unless the window would leave its monitor's work area
+// there (a large scaling, a small screen): then just inside it.
+void KeepInsideWorkArea(HWND window) {
+    RECT outer;
+    GetWindowRect(window, &outer);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&outer, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return;
+    }
+    const RECT& work = monitor.rcWork;
+    const ScreenRect fitted =
+        FitIntoWorkArea({outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top},
+                        {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    if (fitted.left != outer.left || fitted.top != outer.top) {
+        SetWindowPos(window, nullptr, fitted.left, fitted.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 void ApplyOuterBounds(FormWindow& form, UINT flags) {
     const SIZE outer =
         OuterSize(form.clientWidth, form.clientHeight, form.style, kFormExStyle, form.dpi);
@@ -427,6 +447,7 @@ void TForm::Show() {
         return;
     }
     state_->visible = true;
+    KeepInsideWorkArea(state_->hwnd);
     ShowWindow(state_->hwnd, SW_SHOW);
     if (HWND first = GetNextDlgTabItem(state_->hwnd, nullptr, FALSE)) {
         ::SetFocus(first);

@@ -131,5 +131,36 @@ TEST(ProgramName, IsTheLastPartOfThePath) {
     }
 }
 
+TEST(FitIntoWorkArea, AWindowThatFitsStaysAnyOtherMovesJustInside) {
+    const ScreenRect area{0, 0, 640, 427};  // 1280 x 900 at scale 2, less a panel
+    struct Case {
+        ScreenRect window;
+        int left, top;
+    };
+    const Case cases[] = {
+        {{192, 107, 495, 371}, 145, 56},   // the design place, off the right and the bottom
+        {{100, 40, 495, 371}, 100, 40},    // fits: stays
+        {{-30, -5, 200, 100}, 0, 0},       // off the left and the top
+        {{192, 107, 700, 500}, 0, 0},      // larger than the area: its corner inside
+        {{192, 107, 495, 371}, 192, 107},  // with no work area known it stays
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        const ScreenRect fitted =
+            FitIntoWorkArea(c.window, i + 1 == std::size(cases) ? ScreenRect{0, 0, 0, 0} : area);
+        EXPECT_EQ(fitted.left, c.left);
+        EXPECT_EQ(fitted.top, c.top);
+        EXPECT_EQ(fitted.width, c.window.width);
+        EXPECT_EQ(fitted.height, c.window.height);
+    }
+    // A work area that does not start at the origin (a panel on the left, a
+    // second screen).
+    const ScreenRect moved = FitIntoWorkArea({1900, 107, 495, 371}, {1280, 30, 1920, 1050});
+    EXPECT_EQ(moved.left, 1900);
+    EXPECT_EQ(FitIntoWorkArea({3000, 900, 495, 371}, {1280, 30, 1920, 1050}).left, 2705);
+    EXPECT_EQ(FitIntoWorkArea({3000, 900, 495, 371}, {1280, 30, 1920, 1050}).top, 709);
+}
+
 }  // namespace
 }  // namespace kestrum

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -143,6 +144,28 @@ TEST(FormBorder, FixedSingleBorderOffersNoMaximizeAndNoResize) {
     EXPECT_TRUE(flags & Qt::CustomizeWindowHint);  // only the hints asked for
     EXPECT_EQ(window->minimumSize(), QSize(489, 342));
     EXPECT_EQ(window->maximumSize(), QSize(489, 342));
+}
+
+// The place asked for holds while the window fits the screen's work area; a
+// window that would run off it is moved inside (the offscreen screen is
+// 800 x 600, as small as 1280 x 900 at a scaling of 1.5).
+TEST(FormPosition, TheWindowStaysWhereAskedUnlessItWouldLeaveTheWorkArea) {
+    for (const QPoint asked : {QPoint(192, 107), QPoint(500, 400)}) {
+        SCOPED_TRACE(asked.x());
+        TForm form;
+        form.SetClientSize(489, 342);
+        form.SetPosition(asked.x(), asked.y());
+        form.Show();
+        QWidget* window = NativeWidget(form);
+        const QRect area = window->screen()->availableGeometry();
+        if (asked == QPoint(192, 107)) {
+            EXPECT_EQ(window->pos(), asked);
+        } else {
+            EXPECT_TRUE(area.contains(window->frameGeometry()))
+                << window->frameGeometry().x() << "," << window->frameGeometry().y();
+        }
+        form.Hide();
+    }
 }
 
 // The standard buttons and menus speak the program's language where the

@@ -37,6 +37,42 @@ int TextWidth(HWND hwnd) {
     return extent.cx;
 }
 
+// The place asked for holds while the window fits its monitor's work area; a
+// window that would run off it is moved inside.
+TEST(Position, TheWindowStaysWhereAskedUnlessItWouldLeaveTheWorkArea) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT work = monitor.rcWork;
+    struct Case {
+        int left, top;
+        bool fits;
+    };
+    const Case cases[] = {{192, 107, true},
+                          {Unscale(work.right, WindowDpi(nullptr)) - 100,
+                           Unscale(work.bottom, WindowDpi(nullptr)) - 100, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        TForm form;
+        form.SetFixedSingleBorder();
+        form.SetClientSize(489, 342);
+        form.SetPosition(c.left, c.top);
+        form.Show();
+        RECT outer;
+        GetWindowRect(Hwnd(form), &outer);
+        if (c.fits) {
+            EXPECT_EQ(outer.left, Scale(c.left, WindowDpi(Hwnd(form))));
+            EXPECT_EQ(outer.top, Scale(c.top, WindowDpi(Hwnd(form))));
+        } else {
+            EXPECT_GE(outer.left, work.left);
+            EXPECT_GE(outer.top, work.top);
+            EXPECT_LE(outer.right, work.right);
+            EXPECT_LE(outer.bottom, work.bottom);
+        }
+        form.Hide();
+    }
+}
+
 TEST(Dpi, AChangeScalesTheFormEveryControlAndTheFont) {
     TForm form;
     form.SetFixedSingleBorder();
