@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     using namespace kestrum;
     try {
         Application->Initialize(argc, argv);
-        Application->SetDesktopEntry(DesktopEntryId);
+        Application->SetDesktopEntry(DesktopEntryId, WindowClass);
         Application->CreateForm(FormKestrum);
         Application->Run();
     } catch (const std::exception& failure) {

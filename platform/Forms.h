@@ -103,9 +103,12 @@ public:
 
     std::string Title() const;
     void SetTitle(const std::string& title);
-    // The id of the installed desktop entry, so the desktop can match the
-    // window to its menu entry and icon; nothing where the system has none.
-    void SetDesktopEntry(const std::string& id);
+    // The id of the installed desktop entry and the class the window system
+    // knows the program's windows by (the entry's StartupWMClass), so that
+    // docks match the window to its menu entry and icon: Wayland by the id,
+    // X11 by the class, whatever name the program was started by. Before the
+    // first form is created; nothing where the system has no such entries.
+    void SetDesktopEntry(const std::string& id, const std::string& windowClass);
 
     // A modal message box owned by the application; returns the button pressed.
     // Once the platform has asked the program to end, no box is shown: the

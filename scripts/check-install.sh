@@ -90,6 +90,9 @@ if [ "$gui" = ON ] && [ -f "$desktop" ]; then
   fi
   exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
   [ -x "$prefix/$bindir/$exec_name" ] || fail "the desktop entry runs '$exec_name', not an installed program"
+  # The window's X11 class is the program's name, whatever it was started as.
+  wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+  [ "$wm_class" = "$exec_name" ] || fail "the desktop entry's StartupWMClass is '$wm_class', not the window's class $exec_name"
   icon_name=$(sed -n 's/^Icon=//p' "$desktop")
   [ "$icon_name" = "$app_id" ] || fail "the desktop entry names icon '$icon_name', not $app_id"
 

@@ -77,8 +77,11 @@ std::unique_ptr<TerminationWatch> WatchTerminationRequests(std::function<void()>
 
 }  // namespace backend
 
-void TApplication::SetDesktopEntry(const std::string& id) {
+// The X11 window class is the application's name; left alone, the toolkit
+// would take it from argv[0].
+void TApplication::SetDesktopEntry(const std::string& id, const std::string& windowClass) {
     QGuiApplication::setDesktopFileName(ToQString(id));
+    QCoreApplication::setApplicationName(ToQString(windowClass));
 }
 
 }  // namespace kestrum

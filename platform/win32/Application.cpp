@@ -98,7 +98,7 @@ void RequestTermination() {
 }  // namespace win32
 
 // Windows finds a program's name and icon through its executable.
-void TApplication::SetDesktopEntry(const std::string&) {}
+void TApplication::SetDesktopEntry(const std::string&, const std::string&) {}
 
 namespace backend {
 
