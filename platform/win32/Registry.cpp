@@ -5,9 +5,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "platform/common/RegistryTexts.h"
 #include "platform/win32/WideText.h"
 
 namespace kestrum {
@@ -62,7 +64,7 @@ struct TRegistry::Impl {
 
     HKEY Open(const std::string& name) const {
         if (!key) {
-            throw ERegistryException("No settings key is open for \"" + name + "\".");
+            throw ERegistryException(registrytexts::NoKeyOpen(name));
         }
         return key;
     }
@@ -84,7 +86,7 @@ struct TRegistry::Impl {
         if (status == ERROR_FILE_NOT_FOUND) {
             return false;
         }
-        throw ERegistryException("The settings value \"" + name + "\" cannot be read.");
+        throw ERegistryException(registrytexts::Quoted(name) + "を読めません。");
     }
 
     void Set(const std::string& name, DWORD type, const void* data, std::size_t size) {
@@ -92,7 +94,7 @@ struct TRegistry::Impl {
         if (::RegSetValueExW(open, win32::Widen(name).c_str(), 0, type,
                              static_cast<const BYTE*>(data),
                              static_cast<DWORD>(size)) != ERROR_SUCCESS) {
-            throw ERegistryException("The settings value \"" + name + "\" cannot be written.");
+            throw ERegistryException(registrytexts::Quoted(name) + "を書き込めません。");
         }
     }
 };
@@ -149,18 +151,13 @@ std::string TRegistry::ReadString(const std::string& name) {
         return {};  // no data at all reads as empty, whatever its type
     }
     if (type != REG_SZ) {
-        throw ERegistryException("The settings value \"" + name + "\" is not a string.");
+        throw ERegistryException(registrytexts::NotAString(name));
     }
-    // The text ends at its terminating zero, or with the data when it has none.
+    // The text ends at its first zero, as the platform's string read gives
+    // it, or with the data when it has none.
     std::wstring text(data.size() / sizeof(wchar_t), L'\0');
     std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
-    while (!text.empty() && text.back() == L'\0') {
-        text.pop_back();
-    }
-    // A zero inside would cut the text short wherever it is used as a name.
-    if (text.find(L'\0') != std::wstring::npos) {
-        throw ERegistryException("The settings value \"" + name + "\" is not a string.");
-    }
+    text.resize(std::min(text.size(), text.find(L'\0')));
     return win32::Narrow(text);
 }
 
@@ -168,10 +165,10 @@ std::int32_t TRegistry::ReadInteger(const std::string& name) {
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
     if (!impl_->Query(name, type, data)) {
-        throw ERegistryException("The settings value \"" + name + "\" does not exist.");
+        throw ERegistryException(registrytexts::Missing(name));
     }
     if (type != REG_DWORD || data.size() != sizeof(DWORD)) {
-        throw ERegistryException("The settings value \"" + name + "\" is not a 32-bit integer.");
+        throw ERegistryException(registrytexts::NotAnInteger(name));
     }
     std::int32_t value;
     std::memcpy(&value, data.data(), sizeof value);

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "WindowFixture.h"
@@ -280,7 +282,8 @@ TEST_F(CommandsTest, StoreFailureDuringSumReachesTheExceptionDisplay) {
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].caption, "Kestrum");
     EXPECT_EQ(boxes_[0].flags, MB_ICONERROR);
-    EXPECT_NE(boxes_[0].text.find("settings"), std::string::npos) << boxes_[0].text;
+    EXPECT_EQ(boxes_[0].text, "設定を書き込めません。\nロックファイル " + lock +
+                                  " を開けません。\n" + std::strerror(EISDIR));
     EXPECT_EQ(form->LabelSumDec->Caption(), "7");
     EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

@@ -140,7 +140,10 @@ TEST_F(SettingsTest, LoadStopsAtTheFirstUnreadableValue) {
          with("Endian", std::string("x")),
          {"f.bin", 0, 0, 0, "0", "0"}},
         {"file name stored as an integer", with("TgtFName", 5), kDesign},
-        {"file name holding a NUL", with("TgtFName", std::string("f.bin\0x", 7)), kDesign},
+        // A string ends at its first NUL, as the registry's string read gives it.
+        {"file name holding a NUL",
+         with("TgtFName", std::string("f.bin\0x", 7)),
+         {"f.bin", 1, 1, 1, "10", "1F"}},
         {"sign missing", {full[0], full[1], full[2]}, {"f.bin", 1, 1, 0, "0", "0"}},
         {"address not hexadecimal",
          with("BeginAddr", std::string(" -x ")),
@@ -228,14 +231,20 @@ TEST_F(SettingsTest, StoreTroubleIsToldOnceInABox) {
         mode_t mode;
         bool blockSaveAfterShow;  // a folder where the save puts its temporary file
         bool toldAtShow;
-        std::string text;  // {store} and {aside} stand for the file names
+        // {store}, {aside} and {dir} stand for the file names and the folder.
+        // Japanese as the window, the system's own wording on a line of its own.
+        std::string text;
+        mode_t folderMode = 0755;
     };
     const Case cases[] = {
         {"working store", full, 0644, false, false, ""},
         {"damaged store", header + "junk\n", 0644, false, true, setAside + "{aside}"},
         {"write-protected store", full, 0444, false, true,
-         cannotSave + "{store} is write-protected"},
-        {"save fails later", full, 0644, true, false, cannotSave + "{store}.tmp: Is a directory"},
+         cannotSave + "設定ファイル {store} は書き込み禁止です。"},
+        {"save fails later", full, 0644, true, false,
+         cannotSave + "一時ファイル {store}.tmp を消せません。\nIs a directory"},
+        {"write-protected folder", full, 0644, false, false,
+         cannotSave + "設定フォルダー {dir} は書き込み禁止です。", 0500},
     };
     const std::string data = WriteFile("data.bin", {1, 2});
     for (const Case& c : cases) {
@@ -244,6 +253,7 @@ TEST_F(SettingsTest, StoreTroubleIsToldOnceInABox) {
         std::filesystem::remove_all(storeFile_ + ".tmp");
         std::ofstream(storeFile_, std::ios::trunc) << c.stored;
         chmod(storeFile_.c_str(), c.mode);
+        chmod(dir_.Root().c_str(), c.folderMode);
 
         auto form = OpenWindow();
         EXPECT_EQ(boxes_.size(), c.toldAtShow ? 1u : 0u);
@@ -255,9 +265,13 @@ TEST_F(SettingsTest, StoreTroubleIsToldOnceInABox) {
         WaitForSum(*form);
         form->Hide();
 
+        chmod(dir_.Root().c_str(), 0755);
         std::string text = c.text;
         if (auto at = text.find("{store}"); at != std::string::npos) {
             text.replace(at, 7, storeFile_);
+        }
+        if (auto at = text.find("{dir}"); at != std::string::npos) {
+            text.replace(at, 5, dir_.Root().string());
         }
         if (auto at = text.find("{aside}"); at != std::string::npos) {
             for (const auto& entry : std::filesystem::directory_iterator(dir_.Root())) {

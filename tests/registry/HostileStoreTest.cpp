@@ -1,8 +1,10 @@
 // Files in the store's place that are not a plain, writable store of its own:
 // each is read as far as it can be, never harmed, and its user is told why
-// the settings will not be kept (on stderr and in a notice for the window). Also a planted
-// temporary file and a lock that another program does not let go of.
+// the settings will not be kept (on stderr and in a notice for the window, in
+// Japanese). Also a planted temporary file, a lock that another program does
+// not let go of, and a store that another account left in the user's folder.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,11 +30,17 @@ namespace {
 using test::ListFolder;
 using test::ReadText;
 using test::StoreTest;
+using test::Utf16;
 using test::WriteText;
 
 const char kKey[] = "\\Software\\ORVELT\\Kestrum";
+// As an earlier version wrote it, and as this one does (with the mark).
 const std::string kStore =
     "Windows Registry Editor Version 5.00\n\n"
+    "[HKEY_CURRENT_USER\\Software\\ORVELT\\Kestrum]\n"
+    "\"TgtFName\"=\"old\"\n\n";
+const std::string kOwnStore =
+    "Windows Registry Editor Version 5.00\n; Kestrum settings, rewritten whole at each save\n\n"
     "[HKEY_CURRENT_USER\\Software\\ORVELT\\Kestrum]\n"
     "\"TgtFName\"=\"old\"\n\n";
 const std::string kDamaged = "Windows Registry Editor Version 5.00\n\n[A]\nnot a value\n";
@@ -95,41 +104,81 @@ TEST_F(HostileStoreTest, FilesInTheStoresPlace) {
             b(dir);
         };
     };
+    auto linkTo = [=](const std::string& text) {
+        return both(file("other.reg", text, 0644), link("other.reg"));
+    };
     using Kind = TStoreNotice::EKind;
     struct Case {
         const char* what;
         Make make;
         const char* readBack;  // after the run's write
-        const char* told;      // on standard error and in a CannotSave notice
+        // On standard error and in a CannotSave notice; {dir} stands for the
+        // case's folder.
+        std::string told;
         std::optional<Kind> notice;
     };
+    const std::string notOurs =
+        "設定ファイルのリンク先 {dir}/other.reg はこのプログラムが書いたファイルではないため、"
+        "読むだけで書き換えません。";
+    const std::string exportHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
     const Case cases[] = {
-        {"link to a store", both(file("real.reg", kStore, 0644), link("real.reg")), "new", "",
-         std::nullopt},
-        {"dangling link", link("gone.reg"), "(no key)", "a link to gone.reg, which does not exist",
+        {"link to a store of its own", linkTo(kOwnStore), "new", "", std::nullopt},
+        // Every export of the registry editor begins with the store's header:
+        // behind a link each is read, but never rewritten, renamed or locked.
+        {"link to a store an earlier version wrote", linkTo(kStore), "old", notOurs,
+         Kind::CannotSave},
+        {"link to an export with CRLF, a comment and other keys",
+         linkTo(exportHeader + "; note\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+                               "\"Keep\"=\"1\"\r\n"),
+         "(no key)", notOurs, Kind::CannotSave},
+        {"link to an export of the program's own key",
+         linkTo(exportHeader + "[HKEY_CURRENT_USER\\Software\\ORVELT\\Kestrum]\r\n"
+                               "\"TgtFName\"=\"old\"\r\n\r\n"),
+         "old", notOurs, Kind::CannotSave},
+        {"link to an export in UTF-16",
+         linkTo(Utf16(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                      u"[HKEY_CURRENT_USER\\Software\\ORVELT\\Kestrum]\r\n"
+                      u"\"TgtFName\"=\"old\"\r\n\r\n")),
+         "old", notOurs, Kind::CannotSave},
+        {"link to a merge file",
+         linkTo(exportHeader + "[-HKEY_CURRENT_USER\\Software\\Old]\r\n\r\n"
+                               "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Gone\"=-\r\n"),
+         "(no key)", notOurs, Kind::CannotSave},
+        {"dangling link", link("gone.reg"), "(no key)",
+         "設定ファイル {dir}/registry.reg は gone.reg へのリンクですが、そのファイルはありません。",
+         Kind::CannotSave},
+        {"link to itself", link("registry.reg"), "(no key)",
+         "設定ファイル {dir}/registry.reg のリンクは輪になっていて、どのファイルも指していません。",
          Kind::CannotSave},
         {"link to a foreign file", both(file("bashrc", "export A=1\n", 0644), link("bashrc")),
-         "(no key)", "is not a settings file; it was left as it is", Kind::CannotSave},
+         "(no key)", "{dir}/bashrc は設定ファイルではないため、そのままにしてあります。",
+         Kind::CannotSave},
         {"FIFO", [](const std::string& dir) { mkfifo((dir + "/registry.reg").c_str(), 0600); },
-         "(no key)", "not a regular file", Kind::CannotSave},
+         "(no key)", "設定ファイルの場所 {dir}/registry.reg は普通のファイルではありません。",
+         Kind::CannotSave},
         {"folder",
          [](const std::string& dir) { std::filesystem::create_directory(dir + "/registry.reg"); },
-         "(no key)", "Is a directory", Kind::CannotSave},
-        {"write-protected file", file("registry.reg", kStore, 0444), "old", "is write-protected",
-         Kind::CannotSave},
+         "(no key)", "設定ファイルの場所 {dir}/registry.reg はフォルダーです。", Kind::CannotSave},
+        {"write-protected file", file("registry.reg", kStore, 0444), "old",
+         "設定ファイル {dir}/registry.reg は書き込み禁止です。", Kind::CannotSave},
         {"write-protected folder",
          [](const std::string& dir) {
              WriteText(dir + "/registry.reg", kStore);
              chmod(dir.c_str(), 0555);
          },
-         "old", "the folder is write-protected", Kind::CannotSave},
+         "old", "設定フォルダー {dir} は書き込み禁止です。", Kind::CannotSave},
         {"oversized", file("registry.reg", kStore + std::string(5 << 20, '\n'), 0644), "(no key)",
-         "too large for a settings file", Kind::CannotSave},
+         "設定ファイル {dir}/registry.reg は 4 MiB "
+         "を超えていて、設定ファイルとしては大きすぎます。",
+         Kind::CannotSave},
         {"damaged and write-protected", file("registry.reg", kDamaged, 0444), "(no key)",
-         "is damaged (line 4: bad value) and write-protected", Kind::CannotSave},
-        {"damaged", file("registry.reg", kDamaged, 0644), "new", "it was moved to", Kind::SetAside},
+         "設定ファイル {dir}/registry.reg は壊れています（4 行目: 値が正しくありません）。"
+         "設定ファイル {dir}/registry.reg は書き込み禁止です。",
+         Kind::CannotSave},
+        {"damaged", file("registry.reg", kDamaged, 0644), "new", "に移しました。", Kind::SetAside},
     };
     std::string setAsideTo;
+    std::string damagedDir;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,16 +187,22 @@ TEST_F(HostileStoreTest, FilesInTheStoresPlace) {
         c.make(dir);
         UseStore(dir + "/registry.reg");
         const auto before = Snapshot(dir);
+        std::string told = c.told;
+        for (std::size_t at; (at = told.find("{dir}")) != std::string::npos;) {
+            told.replace(at, 5, dir);
+        }
 
         testing::internal::CaptureStderr();
         EXPECT_EQ(ReadThenWrite(), c.readBack);
         const std::string err = testing::internal::GetCapturedStderr();
         chmod(dir.c_str(), 0755);
 
-        if (*c.told == '\0') {
+        if (told.empty()) {
             EXPECT_EQ(err, "");
         } else {
-            EXPECT_NE(err.find(c.told), std::string::npos) << err;
+            EXPECT_NE(err.find(told), std::string::npos) << err;
+            // In the language of the window, up to the system's own wording.
+            EXPECT_EQ(err.rfind("kestrum: 設定", 0), 0u) << err;
         }
         const std::vector<TStoreNotice> notices = TakeStoreNotices();
         if (!c.notice) {
@@ -156,9 +211,10 @@ TEST_F(HostileStoreTest, FilesInTheStoresPlace) {
             ASSERT_EQ(notices.size(), 1u);
             EXPECT_EQ(notices[0].Kind, *c.notice);
             if (*c.notice == Kind::CannotSave) {
-                EXPECT_NE(notices[0].Detail.find(c.told), std::string::npos) << notices[0].Detail;
+                EXPECT_EQ(notices[0].Detail, told);
             } else {
                 setAsideTo = notices[0].Detail;
+                damagedDir = dir;
             }
         }
         if (c.readBack != std::string("new")) {
@@ -167,13 +223,13 @@ TEST_F(HostileStoreTest, FilesInTheStoresPlace) {
     }
     // The link to a store is kept and its target rewritten; the damaged
     // store is moved aside as it was.
-    EXPECT_EQ(std::filesystem::read_symlink(dir_ + "/1/registry.reg"), "real.reg");
-    EXPECT_NE(ReadText(dir_ + "/1/real.reg").find("\"new\""), std::string::npos);
-    const std::vector<std::string> damaged = ListFolder(dir_ + "/10");
+    EXPECT_EQ(std::filesystem::read_symlink(dir_ + "/1/registry.reg"), "other.reg");
+    EXPECT_NE(ReadText(dir_ + "/1/other.reg").find("\"new\""), std::string::npos);
+    const std::vector<std::string> damaged = ListFolder(damagedDir);
     ASSERT_EQ(damaged.size(), 3u);
     EXPECT_EQ(damaged[1].rfind("registry.reg.corrupt-", 0), 0u);
-    EXPECT_EQ(ReadText(dir_ + "/10/" + damaged[1]), kDamaged);
-    EXPECT_EQ(setAsideTo, dir_ + "/10/" + damaged[1]);
+    EXPECT_EQ(ReadText(damagedDir + "/" + damaged[1]), kDamaged);
+    EXPECT_EQ(setAsideTo, damagedDir + "/" + damaged[1]);
 }
 
 // A save finds a temporary file already there: a stale one from a save that
@@ -208,13 +264,14 @@ TEST_F(HostileStoreTest, TemporaryFileInTheWayIsReplacedNotFollowed) {
 }
 
 // A lock that another program holds and never releases: the save gives up
-// after a few seconds instead of freezing, and the store stays as it was.
+// after three seconds instead of freezing, and the store stays as it was.
 TEST_F(HostileStoreTest, LockHeldByAnotherProgramFailsTheSave) {
     WriteText(store_, kStore);
     const int held = open((store_ + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
 
+    const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
         _exit(ReadThenWrite() == "old" ? 0 : 1);
@@ -222,7 +279,8 @@ TEST_F(HostileStoreTest, LockHeldByAnotherProgramFailsTheSave) {
     ASSERT_GT(child, 0);
     int status = 0;
     pid_t done = 0;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Well before the half minute that a busy store is waited for.
+    const auto giveUp = start + std::chrono::seconds(10);
     while ((done = waitpid(child, &status, WNOHANG)) == 0 &&
            std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -231,10 +289,63 @@ TEST_F(HostileStoreTest, LockHeldByAnotherProgramFailsTheSave) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
     }
+    const auto waited = std::chrono::steady_clock::now() - start;
     close(held);
     EXPECT_EQ(done, child) << "the save still waits for the lock";
+    EXPECT_GE(waited, std::chrono::seconds(3));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ReadText(store_), kStore);
+}
+
+// A run as root (sudo keeps HOME) leaves its store, lock and temporary file
+// in the user's own folder. The user can replace them all, so the store is
+// not write-protected for the user's next run, which saves as usual; only a
+// mode that grants write access to nobody keeps it as it is. Run as root,
+// with the user's run in a child that takes another account.
+TEST_F(HostileStoreTest, StoreLeftByAnotherAccountInTheUsersFolderIsReplaced) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to act as two accounts";
+    }
+    constexpr uid_t kUser = 65534;  // nobody
+    constexpr gid_t kGroup = 65534;
+    chmod(dir_.c_str(), 0711);
+    struct Case {
+        const char* what;
+        mode_t mode;  // of root's store
+        const char* readBack;
+        bool replaced;
+    };
+    int n = 0;
+    for (const Case& c : {Case{"root's store", 0644, "new", true},
+                          Case{"root's store, writable by nobody", 0444, "old", false}}) {
+        SCOPED_TRACE(c.what);
+        const std::string home = dir_ + "/home" + std::to_string(++n);
+        std::filesystem::create_directory(home);
+        ASSERT_EQ(chown(home.c_str(), kUser, kGroup), 0);
+        UseStore(home + "/registry.reg");
+        for (const char* name : {"/registry.reg", "/registry.reg.lock", "/registry.reg.tmp"}) {
+            WriteText(home + name, name == std::string("/registry.reg") ? kStore : "");
+            chmod((home + name).c_str(), 0600);
+        }
+        chmod(store_.c_str(), c.mode);
+
+        const pid_t child = fork();
+        if (child == 0) {
+            const bool dropped =
+                setgroups(0, nullptr) == 0 && setgid(kGroup) == 0 && setuid(kUser) == 0;
+            std::fclose(stderr);  // what it tells is checked by the table above
+            _exit(dropped && ReadThenWrite() == c.readBack ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        struct stat st {};
+        ASSERT_EQ(stat(store_.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.replaced ? kUser : 0u);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << "the store's mode is kept";
+        EXPECT_EQ(ReadText(store_).find("\"new\"") != std::string::npos, c.replaced);
+    }
 }
 
 }  // namespace

@@ -49,8 +49,7 @@ TEST_F(RegistryTest, ReadsThatFail) {
     EXPECT_EQ(reg.ReadString("NoBytes"), "");  // no data reads as empty, whatever its type
     EXPECT_THROW(reg.ReadString("Int"), ERegistryException);
     EXPECT_THROW(reg.ReadString("Bin"), ERegistryException);
-    // A text with a NUL could not be given to the file functions whole.
-    EXPECT_THROW(reg.ReadString("Nul"), ERegistryException);
+    EXPECT_EQ(reg.ReadString("Nul"), "a");  // up to the first NUL, as the registry reads it
     EXPECT_EQ(reg.ReadString("Bytes"), "\xFF\xFE");  // not UTF-8, kept as it is
     EXPECT_THROW(reg.ReadInteger("Missing"), ERegistryException);
     EXPECT_THROW(reg.ReadInteger("Str"), ERegistryException);
@@ -82,7 +81,8 @@ TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheCaseFirstWritten) {
     ASSERT_TRUE(reg.OpenKey("Sub", true));  // created below the stored spelling
     reg.CloseKey();
     EXPECT_EQ(ReadText(store_),
-              "Windows Registry Editor Version 5.00\n\n"
+              "Windows Registry Editor Version 5.00\n"
+              "; Kestrum settings, rewritten whole at each save\n\n"
               "[HKEY_CURRENT_USER\\Software]\n\n"
               "[HKEY_CURRENT_USER\\Software\\ORVELT]\n\n"
               "[HKEY_CURRENT_USER\\Software\\ORVELT\\Kestrum]\n"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/TempDir.h"
@@ -12,6 +13,9 @@ namespace kestrum::test {
 
 std::string ReadText(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
+// UTF-16LE bytes with their byte order mark, as the Windows registry editor
+// exports.
+std::string Utf16(std::u16string_view text);
 // Names in a folder, sorted.
 std::vector<std::string> ListFolder(const std::string& dir);
 

@@ -94,7 +94,8 @@ TEST_F(Win32RegistryTest, StringsAreRegSzWithTheirZeroAndIntegersRegDword) {
 }
 
 // What other programs store: the text that a program on the Japanese code
-// page wrote, strings without a terminating zero, and values of other types.
+// page wrote, strings without a terminating zero or with one inside, and
+// values of other types (only those fail).
 TEST_F(Win32RegistryTest, ValuesWrittenByOtherPrograms) {
     const std::string key = kKey + 1;
     std::wstring japanese(16, L'\0');
@@ -118,7 +119,7 @@ TEST_F(Win32RegistryTest, ValuesWrittenByOtherPrograms) {
     EXPECT_EQ(reg.ReadString("Ansi"), "ファイル");
     EXPECT_EQ(reg.ReadString("NoZero"), "abc");
     EXPECT_EQ(reg.ReadString("Zeros"), "ab");
-    EXPECT_THROW(reg.ReadString("Inside"), ERegistryException);  // would name "a" only
+    EXPECT_EQ(reg.ReadString("Inside"), "a");  // up to its first zero, as the platform reads it
     EXPECT_EQ(reg.ReadString("Missing"), "");
     EXPECT_EQ(reg.ReadString("NoBytes"), "");  // no data reads as empty, whatever its type
     EXPECT_EQ(reg.ReadInteger("Dword"), 7);

@@ -10,6 +10,10 @@ namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16Bom = "\xFF\xFE";
+// The line after the header in every store the program writes: what tells
+// its own file from an export that someone keeps behind a link.
+constexpr std::string_view kMark = "; Kestrum settings, rewritten whole at each save";
 
 char FoldCase(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -48,9 +52,9 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Hands out the lines one at a time, split at LF; a CR before the LF goes
-// with the blanks that the line parsers trim. No list of lines is built, so a
-// file of blank lines costs no more memory than its text.
+// Hands out the lines one at a time, split at LF, CRLF or a CR alone (as old
+// editors end lines). No list of lines is built, so a file of blank lines
+// costs no more memory than its text.
 class LineCursor {
 public:
     explicit LineCursor(std::string_view text) : text_(text) {}
@@ -59,23 +63,107 @@ public:
         if (pos_ >= text_.size()) {
             return false;
         }
-        std::size_t end = text_.find('\n', pos_);
+        std::size_t end = text_.find_first_of("\r\n", pos_);
+        std::size_t next = end + 1;
         if (end == std::string_view::npos) {
-            end = text_.size();
+            end = next = text_.size();
+        } else if (text_[end] == '\r' && next < text_.size() && text_[next] == '\n') {
+            ++next;
         }
         line = text_.substr(pos_, end - pos_);
-        pos_ = end + 1;
+        pos_ = next;
         ++number_;
         return true;
     }
     // 1 for the first line handed out.
     std::size_t Number() const { return number_; }
+    // Where the next line starts.
+    std::size_t Position() const { return pos_; }
 
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
     std::size_t number_ = 0;
 };
+
+// The text as the parser reads it: an export in UTF-16LE with its byte order
+// mark (as the Windows registry editor writes them) turned into UTF-8.
+struct Decoded {
+    std::string utf8;  // only when converted
+    std::string_view text;
+    // 1-based line of the first unit that is no character (a lone surrogate,
+    // an odd last byte), which reads as U+FFFD; 0 when there is none.
+    std::size_t badLine = 0;
+};
+
+void AppendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::size_t LineAt(std::string_view text, std::size_t offset) {
+    LineCursor lines(text);
+    std::string_view line;
+    while (lines.Next(line) && lines.Position() <= offset) {
+    }
+    return std::max<std::size_t>(lines.Number(), 1);
+}
+
+Decoded Decode(std::string_view bytes) {
+    Decoded out;
+    if (bytes.substr(0, kUtf16Bom.size()) != kUtf16Bom) {
+        out.text = bytes;
+        return out;
+    }
+    auto unit = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) |
+                                          (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    };
+    std::size_t bad = std::string::npos;  // offset in utf8
+    out.utf8.reserve(bytes.size());
+    for (std::size_t i = kUtf16Bom.size(); i < bytes.size();) {
+        std::uint32_t c = 0xFFFD;
+        bool ok = false;
+        if (i + 2 > bytes.size()) {
+            i = bytes.size();
+        } else {
+            c = unit(i);
+            i += 2;
+            ok = c < 0xD800 || c > 0xDFFF;
+            if (c <= 0xDBFF && !ok && i + 2 <= bytes.size() && unit(i) >= 0xDC00 &&
+                unit(i) <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (unit(i) - 0xDC00);
+                i += 2;
+                ok = true;
+            }
+        }
+        if (!ok) {
+            c = 0xFFFD;
+            if (bad == std::string::npos) {
+                bad = out.utf8.size();
+            }
+        }
+        AppendUtf8(out.utf8, c);
+    }
+    out.text = out.utf8;
+    if (bad != std::string::npos) {
+        out.badLine = LineAt(out.text, bad);
+    }
+    return out;
+}
 
 // Moves past leading blank lines to the first other one; false when there is
 // none (an empty store). header tells whether that line is the export header.
@@ -215,7 +303,7 @@ public:
             return result;
         }
         if (!header) {
-            return Fail(lines_.Number(), "not a registry export (header missing)");
+            return Fail(lines_.Number(), "見出しの行がありません");
         }
         std::size_t current = kNoKey;
         std::string_view raw;
@@ -227,16 +315,16 @@ public:
             if (line.front() == '[') {
                 current = ParseSection(line);
                 if (current == kNoKey) {
-                    return Fail(lines_.Number(), "bad key name");
+                    return Fail(lines_.Number(), "キーの名前が正しくありません");
                 }
                 continue;
             }
             if (current == kNoKey) {
-                return Fail(lines_.Number(), "value outside a key");
+                return Fail(lines_.Number(), "キーの外に値があります");
             }
             std::size_t firstLine = lines_.Number();
             if (!ParseValue(line, current)) {
-                return Fail(firstLine, "bad value");
+                return Fail(firstLine, "値が正しくありません");
             }
         }
         result.ok = true;
@@ -247,7 +335,7 @@ public:
 private:
     ParseResult Fail(std::size_t line, const char* what) {
         ParseResult result;
-        result.error = "line " + std::to_string(line) + ": " + what;
+        result.error = std::to_string(line) + " 行目: " + what;
         return result;
     }
 
@@ -449,17 +537,33 @@ std::string Quote(std::string_view text) {
 }
 
 ParseResult Parse(std::string_view text) {
-    return Parser(text).Run();
+    const Decoded decoded = Decode(text);
+    if (decoded.badLine > 0) {
+        ParseResult result;
+        result.error = std::to_string(decoded.badLine) + " 行目: UTF-16 の文字が正しくありません";
+        return result;
+    }
+    return Parser(decoded.text).Run();
 }
 
 bool HasHeader(std::string_view text) {
-    LineCursor lines(text);
+    const Decoded decoded = Decode(text);
+    LineCursor lines(decoded.text);
     bool header = false;
     return FindFirstLine(lines, header) && header;
 }
 
+bool HasMark(std::string_view text) {
+    LineCursor lines(text);
+    bool header = false;
+    std::string_view next;
+    return FindFirstLine(lines, header) && header && lines.Next(next) && TrimRight(next) == kMark;
+}
+
 std::string Write(const Document& document) {
     std::string out(kHeader);
+    out += '\n';
+    out += kMark;
     out += "\n\n";
     for (const Key& key : document.keys) {
         out += '[';

@@ -50,21 +50,27 @@ struct ParseResult {
     std::string error;  // first fault found, with its line number, when !ok
 };
 
-// Reads an export. An empty text is an empty document. Accepts LF and CRLF
-// line ends, an UTF-8 byte order mark, blank lines and ";" comments (which are
-// dropped). Sections that appear twice are merged, later values replacing
-// earlier ones of the same name. Rejects anything it could not write back
-// faithfully: a missing header, a value outside a section, unknown escapes or
-// data types, and the merge-file forms "[-Key]" and "Name"=-.
+// Reads an export. An empty text is an empty document. Accepts UTF-8 (with
+// or without its byte order mark) and UTF-16LE with its byte order mark (as
+// the Windows registry editor exports), LF, CRLF and CR line ends, blank
+// lines and ";" comments (which are dropped). Sections that appear twice are merged, later values
+// replacing earlier ones of the same name. Rejects anything it could not write back faithfully: a
+// missing header, a value outside a section, unknown escapes or data types, and the merge-file
+// forms "[-Key]" and "Name"=-.
 ParseResult Parse(std::string_view text);
 
 // True when the text's first line that is not blank is the export's header
-// (after an UTF-8 byte order mark): the text is meant to be a store, even if
-// it is damaged further on.
+// (after a byte order mark): the text is meant to be a store, even if it is
+// damaged further on. Every export of the Windows registry editor has it too.
 bool HasHeader(std::string_view text);
 
-// Writes the canonical form: header, blank line, then each section followed by
-// its values and one blank line, LF line ends. Parse(Write(d)) gives d back.
+// True when the header is followed by the mark line that Write puts there:
+// the text is a store that this program wrote, not someone's export.
+bool HasMark(std::string_view text);
+
+// Writes the program's own form: header, mark line, blank line, then each
+// section followed by its values and one blank line, UTF-8 with LF line ends.
+// Parse(Write(d)) gives d back.
 std::string Write(const Document& document);
 
 // Text quoting shared by names and string data: backslash and double quote get

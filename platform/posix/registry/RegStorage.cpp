@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -17,13 +18,9 @@
 namespace kestrum::regstorage {
 namespace {
 
-// How long the lock may stay taken while the store does not change: long
-// enough for another instance to finish one save, short enough that a hung one
-// does not freeze closing the window. Another live writer that saves again and
-// again, taking the lock back before this one polls, changes the store each
-// time and is waited for, up to kLockWaitBusy in all.
-constexpr auto kLockWait = std::chrono::seconds(3);
-constexpr auto kLockWaitBusy = std::chrono::seconds(30);
+// Another live writer that saves again and again, taking the lock back before
+// this one polls, changes the store each time and is waited for, up to
+// LockWaits::busy in all.
 constexpr auto kLockPoll = std::chrono::milliseconds(5);
 
 struct StoreStamp {
@@ -31,27 +28,63 @@ struct StoreStamp {
     bool operator==(const StoreStamp&) const = default;
 };
 
-std::string ErrorText(int err) {
-    return std::strerror(err);
+// The program's text, then the system's own wording on a line of its own.
+std::string WithReason(const std::string& text, int err) {
+    return text + "\n" + std::strerror(err);
 }
 
-// Root passes every permission test, so a file or folder whose mode grants
-// write access to nobody counts as write-protected too: its user made it so.
-// access() still catches read-only mounts and other users' files.
-bool WriteProtected(const std::string& path, const struct stat& st) {
-    return (st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+std::string MiB(long long bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
 }
 
-// Why a link in the store's place cannot be read: StorePath has already
+// Only a mode that grants write access to nobody makes a file or folder
+// write-protected: its user made it so (and root passes every permission
+// test). A file that is merely another account's can still be replaced by
+// the owner of its folder, with a new file renamed over it.
+bool ModeProtected(const struct stat& st) {
+    return (st.st_mode & 0222) == 0;
+}
+
+bool OnReadOnlyFileSystem(const std::string& path) {
+    return access(path.c_str(), W_OK) != 0 && errno == EROFS;
+}
+
+bool OwnFolder(const std::string& dir) {
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && st.st_uid == geteuid();
+}
+
+std::string ParentOf(const std::string& path);
+
+// Why the store found must be read but never replaced; empty when it may be.
+std::string ReadOnlyReason(const std::string& path, const struct stat& st) {
+    if (ModeProtected(st)) {
+        return "設定ファイル " + path + " は書き込み禁止です。";
+    }
+    if (OnReadOnlyFileSystem(path)) {
+        return "設定ファイル " + path + " は読み出し専用のファイルシステムにあります。";
+    }
+    if (st.st_uid != geteuid() && access(path.c_str(), W_OK) != 0 && !OwnFolder(ParentOf(path))) {
+        return "設定ファイル " + path +
+               " はほかのアカウントのフォルダーにある、そのアカウントのファイルです。";
+    }
+    return {};
+}
+
+// Why a link in the store's place cannot be read: LocateStore has already
 // followed every link that leads somewhere.
 std::string LinkError(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 && errno == ELOOP) {
+        return "設定ファイル " + path + " のリンクは輪になっていて、どのファイルも指していません。";
+    }
     char target[PATH_MAX];
     ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
     if (n < 0) {
-        return ErrorText(ELOOP);
+        return WithReason("設定ファイル " + path + " を開けません。", ELOOP);
     }
-    return "a link to " + std::string(target, static_cast<std::size_t>(n)) +
-           ", which does not exist";
+    return "設定ファイル " + path + " は " + std::string(target, static_cast<std::size_t>(n)) +
+           " へのリンクですが、そのファイルはありません。";
 }
 
 std::string Env(const char* name) {
@@ -74,11 +107,11 @@ bool MakeFolders(const std::string& dir, std::string& error) {
         if (S_ISDIR(st.st_mode)) {
             return true;
         }
-        error = dir + ": " + ErrorText(ENOTDIR);
+        error = "設定フォルダーの場所 " + dir + " はフォルダーではありません。";
         return false;
     }
     if (errno != ENOENT) {
-        error = dir + ": " + ErrorText(errno);
+        error = WithReason("設定フォルダー " + dir + " を開けません。", errno);
         return false;
     }
     std::string parent = ParentOf(dir);
@@ -86,7 +119,7 @@ bool MakeFolders(const std::string& dir, std::string& error) {
         return false;
     }
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = dir + ": " + ErrorText(errno);
+        error = WithReason("設定フォルダー " + dir + " を作れません。", errno);
         return false;
     }
     return true;
@@ -127,7 +160,7 @@ StoreStamp StampOf(const std::string& path) {
 
 }  // namespace
 
-std::string StorePath() {
+StoreLocation LocateStore() {
     std::string path = Env("KESTRUM_REGISTRY");
     if (path.empty()) {
         std::string config = Env("XDG_CONFIG_HOME");
@@ -145,14 +178,15 @@ std::string StorePath() {
         }
         path = config + "/kestrum/registry.reg";
     }
+    StoreLocation location{path, false};
     struct stat st;
     if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         if (char* real = realpath(path.c_str(), nullptr)) {
-            path = real;
+            location = {real, true};
             std::free(real);
         }
     }
-    return path;
+    return location;
 }
 
 ReadResult ReadStore(const std::string& path) {
@@ -167,20 +201,22 @@ ReadResult ReadStore(const std::string& path) {
         if (errno == ENOENT) {
             result.status = ReadStatus::Missing;
         } else {
-            result.error = path + ": " + (errno == ELOOP ? LinkError(path) : ErrorText(errno));
+            result.error = errno == ELOOP
+                               ? LinkError(path)
+                               : WithReason("設定ファイル " + path + " を開けません。", errno);
         }
         return result;
     }
     struct stat st;
     if (fstat(fd, &st) != 0) {
-        result.error = path + ": " + ErrorText(errno);
+        result.error = WithReason("設定ファイル " + path + " を読めません。", errno);
     } else if (S_ISDIR(st.st_mode)) {
-        result.error = path + ": " + ErrorText(EISDIR);
+        result.error = "設定ファイルの場所 " + path + " はフォルダーです。";
     } else if (!S_ISREG(st.st_mode)) {
-        result.error = path + ": not a regular file";
+        result.error = "設定ファイルの場所 " + path + " は普通のファイルではありません。";
     } else if (st.st_size > kMaxStoreSize) {
-        result.error = path + ": larger than " + std::to_string(kMaxStoreSize >> 20) +
-                       " MiB, too large for a settings file";
+        result.error = "設定ファイル " + path + " は " + MiB(kMaxStoreSize) +
+                       " を超えていて、設定ファイルとしては大きすぎます。";
     }
     if (!result.error.empty()) {
         close(fd);
@@ -194,9 +230,10 @@ ReadResult ReadStore(const std::string& path) {
             continue;
         }
         if (n < 0) {
-            result.error = path + ": " + ErrorText(errno);
+            result.error = WithReason("設定ファイル " + path + " を読めません。", errno);
         } else if (result.text.size() + static_cast<std::size_t>(n) > kMaxStoreSize) {
-            result.error = path + ": grew too large for a settings file while it was read";
+            result.error = "設定ファイル " + path + " は読んでいる間に " + MiB(kMaxStoreSize) +
+                           " を超えました。";
         }
         if (!result.error.empty()) {
             result.text.clear();
@@ -210,7 +247,7 @@ ReadResult ReadStore(const std::string& path) {
     }
     close(fd);
     result.status = ReadStatus::Ok;
-    result.writable = !WriteProtected(path, st);
+    result.readOnly = ReadOnlyReason(path, st);
     return result;
 }
 
@@ -220,6 +257,22 @@ StoreLock::~StoreLock() {
         close(fd_);
     }
 }
+
+namespace {
+
+int OpenLockFile(const std::string& path) {
+    return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+}
+
+// A lock file that another account made (a run of the program as root) in
+// the user's own folder: it holds nothing but its name.
+bool LeftByAnotherAccount(const std::string& lockPath, const std::string& dir) {
+    struct stat st;
+    return lstat(lockPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != geteuid() &&
+           OwnFolder(dir);
+}
+
+}  // namespace
 
 bool StoreLock::Open(const std::string& storePath, std::string& error) {
     if (fd_ >= 0) {
@@ -231,24 +284,28 @@ bool StoreLock::Open(const std::string& storePath, std::string& error) {
     }
     struct stat st;
     if (stat(dir.c_str(), &st) != 0) {
-        error = dir + ": " + ErrorText(errno);
+        error = WithReason("設定フォルダー " + dir + " を開けません。", errno);
         return false;
     }
-    if (WriteProtected(dir, st)) {
-        error = dir + ": the folder is write-protected";
+    if (ModeProtected(st) || OnReadOnlyFileSystem(dir)) {
+        error = "設定フォルダー " + dir + " は書き込み禁止です。";
         return false;
     }
     storePath_ = storePath;
     lockPath_ = storePath + ".lock";
-    fd_ = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    fd_ = OpenLockFile(lockPath_);
+    if (fd_ < 0 && errno == EACCES && LeftByAnotherAccount(lockPath_, dir) &&
+        unlink(lockPath_.c_str()) == 0) {
+        fd_ = OpenLockFile(lockPath_);
+    }
     if (fd_ < 0) {
-        error = lockPath_ + ": " + ErrorText(errno);
+        error = WithReason("ロックファイル " + lockPath_ + " を開けません。", errno);
         return false;
     }
     return true;
 }
 
-bool StoreLock::Lock(std::string& error) {
+bool StoreLock::Lock(std::string& error, const LockWaits& waits) {
     // Each Open() is an open file description of its own, so two access
     // objects of one process exclude each other just as two processes do.
     const auto start = std::chrono::steady_clock::now();
@@ -259,7 +316,7 @@ bool StoreLock::Lock(std::string& error) {
             continue;
         }
         if (errno != EWOULDBLOCK) {
-            error = "cannot lock " + lockPath_ + ": " + ErrorText(errno);
+            error = WithReason("ロックファイル " + lockPath_ + " をロックできません。", errno);
             return false;
         }
         const auto now = std::chrono::steady_clock::now();
@@ -267,10 +324,12 @@ bool StoreLock::Lock(std::string& error) {
             seen = stamp;
             lastChange = now;
         }
-        if (now - lastChange >= kLockWait || now - start >= kLockWaitBusy) {
-            const auto held = std::chrono::duration_cast<std::chrono::seconds>(now - start);
-            error = "another program has held " + lockPath_ + " for more than " +
-                    std::to_string(held.count()) + " seconds";
+        if (now - lastChange >= waits.unchanged || now - start >= waits.busy) {
+            const auto held = std::chrono::duration<double>(now - start);
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.1f", held.count());
+            error = "ほかのプログラムがロックファイル " + lockPath_ + " を " + seconds +
+                    " 秒使ったまま放しません。";
             return false;
         }
         std::this_thread::sleep_for(kLockPoll);
@@ -287,19 +346,24 @@ void StoreLock::Unlock() {
 }
 
 bool ReplaceStore(const std::string& path, const std::string& text, std::string& error) {
+    if (static_cast<long long>(text.size()) > kMaxStoreSize) {
+        error = "設定が " + MiB(kMaxStoreSize) + " を超えるため、設定ファイル " + path +
+                " に保存できません。";
+        return false;
+    }
     std::string temp = path + ".tmp";
     struct stat st;
     bool keepMode = stat(path.c_str(), &st) == 0;
     // Under the lock a temporary file is stale (left by a killed save) or
     // planted; either way it is removed, and a link is removed, not followed.
     if (unlink(temp.c_str()) != 0 && errno != ENOENT) {
-        error = temp + ": " + ErrorText(errno);
+        error = WithReason("一時ファイル " + temp + " を消せません。", errno);
         return false;
     }
     // A new store gets 0666 narrowed by the umask, like any file the user makes.
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        error = temp + ": " + ErrorText(errno);
+        error = WithReason("一時ファイル " + temp + " を作れません。", errno);
         return false;
     }
     bool ok =
@@ -315,7 +379,7 @@ bool ReplaceStore(const std::string& path, const std::string& text, std::string&
     }
     if (!ok) {
         unlink(temp.c_str());
-        error = path + ": " + ErrorText(err);
+        error = WithReason("設定ファイル " + path + " に書き込めません。", err);
         return false;
     }
     SyncFolder(ParentOf(path));
@@ -336,13 +400,13 @@ bool SetAside(const std::string& path, std::string& asideName, std::string& erro
             continue;
         }
         if (rename(path.c_str(), candidate.c_str()) != 0) {
-            error = ErrorText(errno);
+            error = std::strerror(errno);
             return false;
         }
         asideName = candidate;
         return true;
     }
-    error = "no free name to move it to";
+    error = "移す先の名前が空いていません。";
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include "RegFile.h"
 #include "RegStorage.h"
 #include "RegTree.h"
+#include "platform/common/RegistryTexts.h"
 
 namespace kestrum {
 
@@ -22,7 +23,8 @@ using regtree::Change;
 using regtree::Path;
 
 struct TRegistry::Impl {
-    std::string storePath = regstorage::StorePath();
+    const regstorage::StoreLocation location = regstorage::LocateStore();
+    const std::string& storePath = location.path;
     bool loaded = false;
     bool readable = false;
     // Why the file found must not be replaced (a damaged one that could not
@@ -36,11 +38,15 @@ struct TRegistry::Impl {
     bool toldUnwritable = false;  // a folder that cannot be written is told once
 
     bool Load();
-    // Sets blocked when the file read must stay as it is: not a store, or
-    // write-protected.
+    // Sets blocked when the file read must stay as it is: not a store, not
+    // the program's own behind a link, or write-protected.
     void CheckReplaceable(const regstorage::ReadResult& read, const regfile::ParseResult& parsed);
-    // Reads the file with the lock held; a damaged one is moved aside.
-    bool ReadLocked(regfile::Document& doc, std::string& error);
+    // Reads the file with the lock held; a damaged one is moved aside. text
+    // gets the file's text ("" for none or one set aside).
+    bool ReadLocked(regfile::Document& doc, std::string& text, std::string& error);
+    std::string Damaged(const std::string& why) const {
+        return "設定ファイル " + storePath + " は壊れています（" + why + "）。";
+    }
     void RequireWritable();
     bool Writable();  // as RequireWritable, for operations that report with false
     // The named value of the open key, or null; throws when no key is open.
@@ -53,16 +59,21 @@ struct TRegistry::Impl {
 namespace {
 
 // Every access object reads the file afresh and finds the same trouble
-// again; one line says it.
-void Report(const std::string& line) {
+// again; one line says it (the system's wording joins it on that line).
+void Report(std::string line) {
     static std::mutex mutex;
     static std::string last;
+    std::replace(line.begin(), line.end(), '\n', ' ');
     const std::lock_guard<std::mutex> hold(mutex);
     if (line != last) {
         std::fprintf(stderr, "kestrum: %s\n", line.c_str());
         last = line;
     }
 }
+
+const char kNotSaving[] = "設定を保存しません: ";
+const char kNotSaved[] = "設定を保存できませんでした: ";
+const char kNoHome[] = "ホームフォルダーが分からないため、設定ファイルの場所が決まりません。";
 
 std::mutex noticesMutex;
 std::vector<TStoreNotice> notices;
@@ -86,7 +97,7 @@ bool TRegistry::Impl::Load() {
     blocked.clear();
     view = {};
     if (storePath.empty()) {
-        Notify(TStoreNotice::EKind::CannotSave, "no home folder is known");
+        Notify(TStoreNotice::EKind::CannotSave, kNoHome);
         return false;
     }
     // Whatever the file is, it reads as a store (empty when it is none); only
@@ -101,13 +112,13 @@ bool TRegistry::Impl::Load() {
             // Confirm under the lock, so that a file another process has just
             // replaced is not taken for the damaged one.
             std::string error;
+            std::string text;
             bool ok = lock.Open(storePath, error) && lock.Lock(error);
             if (ok) {
-                ok = ReadLocked(view, error);
+                ok = ReadLocked(view, text, error);
                 lock.Unlock();
             } else {
-                blocked = "the settings file " + storePath + " is damaged (" + parsed.error +
-                          ") and cannot be moved aside: " + error;
+                blocked = Damaged(parsed.error) + "別の名前に移せません。\n" + error;
             }
             // Any failure but one that leaves the file where it must stay is
             // a read failure.
@@ -116,10 +127,10 @@ bool TRegistry::Impl::Load() {
             }
         }
     } else if (read.status == regstorage::ReadStatus::Failed) {
-        blocked = read.error + "; it was left as it is";
+        blocked = read.error;
     }
     if (!blocked.empty()) {
-        Report(blocked + "; settings will not be saved");
+        Report(kNotSaving + blocked);
         Notify(TStoreNotice::EKind::CannotSave, blocked);
     }
     readable = true;
@@ -130,19 +141,24 @@ void TRegistry::Impl::CheckReplaceable(const regstorage::ReadResult& read,
                                        const regfile::ParseResult& parsed) {
     if (!parsed.ok && !regfile::HasHeader(read.text)) {
         // Not a store at all, most likely someone else's file behind a link.
-        blocked = storePath + " is not a settings file; it was left as it is";
-    } else if (!read.writable) {
-        blocked = parsed.ok ? storePath + " is write-protected"
-                            : "the settings file " + storePath + " is damaged (" + parsed.error +
-                                  ") and write-protected; it was left as it is";
+        blocked = storePath + " は設定ファイルではないため、そのままにしてあります。";
+    } else if (location.throughLink && !regfile::HasMark(read.text)) {
+        // Every export of the registry editor begins with the same header:
+        // behind a link only a file that the program wrote is its own. One
+        // that an earlier version wrote takes the mark at its own path.
+        blocked = "設定ファイルのリンク先 " + storePath +
+                  " はこのプログラムが書いたファイルではないため、読むだけで書き換えません。";
+    } else if (!read.readOnly.empty()) {
+        blocked = parsed.ok ? read.readOnly : Damaged(parsed.error) + read.readOnly;
     }
 }
 
-bool TRegistry::Impl::ReadLocked(regfile::Document& doc, std::string& error) {
+bool TRegistry::Impl::ReadLocked(regfile::Document& doc, std::string& text, std::string& error) {
     doc = {};
+    text.clear();
     regstorage::ReadResult read = regstorage::ReadStore(storePath);
     if (read.status == regstorage::ReadStatus::Failed) {
-        blocked = read.error + "; it was left as it is";
+        blocked = read.error;
         error = blocked;
         return false;
     }
@@ -157,37 +173,36 @@ bool TRegistry::Impl::ReadLocked(regfile::Document& doc, std::string& error) {
     }
     if (parsed.ok) {
         doc = std::move(parsed.document);
+        text = std::move(read.text);
         return true;
     }
     std::string aside;
     if (!regstorage::SetAside(storePath, aside, error)) {
-        error = "the settings file " + storePath + " is damaged (" + parsed.error +
-                ") and cannot be moved aside: " + error;
+        error = Damaged(parsed.error) + "別の名前に移せません。\n" + error;
         blocked = error;
         return false;
     }
-    Report("the settings file " + storePath + " could not be read (" + parsed.error +
-           "); it was moved to " + aside + " and the settings start empty");
+    Report(Damaged(parsed.error) + aside + " に移しました。設定は空から始まります。");
     Notify(TStoreNotice::EKind::SetAside, aside);
     return true;
 }
 
 void TRegistry::Impl::RequireWritable() {
+    const std::string cannotWrite = "設定を書き込めません。\n";
     if (!blocked.empty()) {
-        throw ERegistryException("Cannot write the settings: " + blocked + ".");
+        throw ERegistryException(cannotWrite + blocked);
     }
     std::string error;
     if (storePath.empty()) {
-        throw ERegistryException("Cannot write the settings: no home folder is known.");
+        throw ERegistryException(cannotWrite + kNoHome);
     }
     if (!lock.Open(storePath, error)) {
         if (!toldUnwritable) {
             toldUnwritable = true;
-            Report("settings will not be saved: " + error);
+            Report(kNotSaving + error);
             Notify(TStoreNotice::EKind::CannotSave, error);
         }
-        throw ERegistryException("Cannot write the settings file " + storePath + ": " + error +
-                                 ".");
+        throw ERegistryException(cannotWrite + error);
     }
 }
 
@@ -202,14 +217,14 @@ bool TRegistry::Impl::Writable() {
 
 const regfile::Value* TRegistry::Impl::Find(const std::string& name) const {
     if (!openKey) {
-        throw ERegistryException("No settings key is open to read \"" + name + "\".");
+        throw ERegistryException(registrytexts::NoKeyOpen(name));
     }
     return regtree::FindValue(view, *openKey, name);
 }
 
 void TRegistry::Impl::Store(regfile::Value value) {
     if (!openKey) {
-        throw ERegistryException("No settings key is open to write \"" + value.name + "\".");
+        throw ERegistryException(registrytexts::NoKeyOpen(value.name));
     }
     RequireWritable();
     regtree::SetValue(view, *openKey, value);
@@ -237,15 +252,18 @@ void TRegistry::Impl::Commit() {
     journal.clear();
     std::string error;
     regfile::Document doc;
+    std::string found;
     bool ok = blocked.empty() && lock.Open(storePath, error) && lock.Lock(error);
     if (ok) {
-        ok = ReadLocked(doc, error);
+        ok = ReadLocked(doc, found, error);
         if (ok) {
-            regfile::Document before = doc;
             for (const Change& change : changes) {
                 regtree::Apply(doc, change);
             }
-            ok = doc == before || regstorage::ReplaceStore(storePath, regfile::Write(doc), error);
+            // A file in another form (an export brought over, one an earlier
+            // version wrote) is written in the program's own at its next save.
+            const std::string text = regfile::Write(doc);
+            ok = text == found || regstorage::ReplaceStore(storePath, text, error);
         }
         lock.Unlock();
     }
@@ -253,7 +271,7 @@ void TRegistry::Impl::Commit() {
         // Close and the destructor cannot throw; the lost changes are told
         // on stderr and to the program.
         const std::string& why = blocked.empty() ? error : blocked;
-        Report("settings not saved: " + why);
+        Report(kNotSaved + why);
         Notify(TStoreNotice::EKind::CannotSave, why);
     }
 }
@@ -301,24 +319,24 @@ std::string TRegistry::ReadString(const std::string& name) {
     if (!value) {
         return {};
     }
-    // A NUL would cut the text short wherever it is used as a name, so the
-    // value is not a string that can be read whole.
-    if (value->kind == regfile::ValueKind::String && value->data.find('\0') == std::string::npos) {
-        return value->data;
+    // A string ends at its first NUL, as the registry's own string read
+    // gives it.
+    if (value->kind == regfile::ValueKind::String) {
+        return value->data.substr(0, value->data.find('\0'));
     }
     if (value->kind == regfile::ValueKind::Other && value->empty) {
         return {};  // no data at all reads as empty, whatever its type
     }
-    throw ERegistryException("The settings value \"" + name + "\" is not a string.");
+    throw ERegistryException(registrytexts::NotAString(name));
 }
 
 std::int32_t TRegistry::ReadInteger(const std::string& name) {
     const regfile::Value* value = impl_->Find(name);
     if (!value) {
-        throw ERegistryException("The settings value \"" + name + "\" does not exist.");
+        throw ERegistryException(registrytexts::Missing(name));
     }
     if (value->kind != regfile::ValueKind::Dword) {
-        throw ERegistryException("The settings value \"" + name + "\" is not a 32-bit integer.");
+        throw ERegistryException(registrytexts::NotAnInteger(name));
     }
     return static_cast<std::int32_t>(value->dword);
 }
