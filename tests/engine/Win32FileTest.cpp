@@ -65,6 +65,16 @@ TEST(Win32FileTest, NoSharingWhileEitherSideHoldsTheFile) {
     ::CloseHandle(after);
 }
 
+// A device has no addresses to sum: it cannot be opened, rather than end
+// before the range does.
+TEST(Win32FileTest, DevicesCannotBeOpened) {
+    for (const char* name : {"NUL", "nul", "\\\\.\\NUL"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(FileOpenRead(name), kInvalidHandle);
+        EXPECT_EQ(SumFailure(name), kCannotOpen);
+    }
+}
+
 // The existence test judges the first entry that a directory search finds:
 // wildcards pass when that entry is a file, and the open then fails.
 TEST(Win32FileTest, WildcardNamesPassWhenTheirFirstMatchIsAFile) {

@@ -147,16 +147,30 @@ TEST(Drops, DroppedFilesReachTheFormInTheirOrderAsUtf8UnlessInputIsBlocked) {
     }
 }
 
-TEST(BlockedInput, TypingIsDroppedButAltF4StillClosesTheForm) {
+TEST(BlockedInput, TypingAndClicksAreDroppedButAltF4StillClosesTheForm) {
     TForm form;
     auto* edit = new TEdit(&form);
+    auto* button = new TButton(&form);
+    button->SetBounds(8, 40, 75, 25);
+    int clicks = 0;
+    button->OnClick = [&] { ++clicks; };
     int hidden = 0;
     form.OnHide = [&] { ++hidden; };
     form.Show();
+    const auto click = [&] {
+        const LPARAM inside = MAKELPARAM(10, 10);
+        PostMessageW(Hwnd(*button), WM_LBUTTONDOWN, MK_LBUTTON, inside);
+        PostMessageW(Hwnd(*button), WM_LBUTTONUP, 0, inside);
+        Application->ProcessMessages();
+    };
+    click();
+    ASSERT_EQ(clicks, 1) << "a click reaches an unblocked form";
     form.SetInputBlocked(true);
     PostMessageW(Hwnd(*edit), WM_CHAR, 'a', 1);
     Application->ProcessMessages();
     EXPECT_EQ(edit->Text(), "");
+    click();
+    EXPECT_EQ(clicks, 1) << "the click was dropped";
     EXPECT_EQ(hidden, 0);
     PostMessageW(Hwnd(*edit), WM_SYSKEYDOWN, VK_F4, (LPARAM{1} << 29) | 1);  // with Alt
     Application->ProcessMessages();
