@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/ImageSum.h"
 #include "engine/Messages.h"
 #include "engine/UnitSize.h"
 #include "platform/File.h"
@@ -71,7 +72,8 @@ bool IsRangeValid(const TParam& param) {
     return length % unit == 0;
 }
 
-bool ValidateInput(TParam& param, const TInputs& inputs, std::string* errorText) {
+bool ValidateInput(TParam& param, const TInputs& inputs, std::string* errorText,
+                   TAddressing addressing) {
     try {
         // A missing unit choice (only a stored setting can produce it) is
         // recorded as size 0 and refused by the range test, so that the file
@@ -86,7 +88,9 @@ bool ValidateInput(TParam& param, const TInputs& inputs, std::string* errorText)
         param.Signed = inputs.SignIndex == 1;
         param.BeginAddress = ConvertOrFail(inputs.BeginText);
         param.EndAddress = ConvertOrFail(inputs.EndText);
-        if (!IsRangeValid(param)) {
+        const bool rangeValid =
+            addressing == TAddressing::Image ? IsImageRangeValid(param) : IsRangeValid(param);
+        if (!rangeValid) {
             throw ESumError(unitChosen ? msg::kBadRange : msg::kSelectUnit);
         }
     } catch (const ESumError& e) {

@@ -22,9 +22,15 @@ bool IsFileValid(const TParam& param);
 // in wrapping signed 32-bit arithmetic.
 bool IsRangeValid(const TParam& param);
 
+// What the addresses of a range are: offsets into the file (signed 32-bit, as
+// IsRangeValid tests them), or the device addresses of a memory image
+// (unsigned 32-bit, as IsImageRangeValid tests them).
+enum class TAddressing { FileOffsets, Image };
+
 // Fills param from the inputs in a fixed order and tests it, stopping at the
 // first failure. errorText, when given, receives the failure text or "".
 // Never throws.
-bool ValidateInput(TParam& param, const TInputs& inputs, std::string* errorText = nullptr);
+bool ValidateInput(TParam& param, const TInputs& inputs, std::string* errorText = nullptr,
+                   TAddressing addressing = TAddressing::FileOffsets);
 
 }  // namespace kestrum

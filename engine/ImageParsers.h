@@ -1,0 +1,48 @@
+// The parsers of the three firmware formats. Each reads its source from start
+// to end and hands every data record to a sink, in file order, with the line
+// (for ELF: the program header, from 1) that it came from. A file that breaks
+// the format fails with ESumError and a text that names the line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/ImageSource.h"
+
+namespace kestrum {
+
+class TRecordSink {
+public:
+    virtual ~TRecordSink() = default;
+    // address + count - 1 never passes FFFFFFFF; count is at least 1.
+    virtual void Data(std::uint32_t address, const std::uint8_t* bytes, std::size_t count,
+                      std::uint64_t line) = 0;
+};
+
+// Intel HEX: types 00 to 05; 02 and 04 set the base address of the records
+// after them; the 01 end record is required and ends the reading.
+void ParseIntelHex(const TImageSource& source, TRecordSink& sink, TSumMonitor* monitor);
+
+// Motorola S-record: S0 header, S1/S2/S3 data, S5/S6 counts (checked against
+// the data records before them), S7/S8/S9 end, which is required and ends the
+// reading.
+void ParseSRecord(const TImageSource& source, TRecordSink& sink, TSumMonitor* monitor);
+
+// ELF, 32 or 64-bit, either byte order: the file bytes of each PT_LOAD
+// segment at its physical (load) address.
+void ParseElf(const TImageSource& source, TRecordSink& sink, TSumMonitor* monitor);
+
+// Whether one line (without its line end) is a complete, valid record of the
+// format, as the automatic choice of the format asks of a file's first record.
+bool IsIntelHexRecord(std::string_view line);
+bool IsSRecordLine(std::string_view line);
+// Whether four bytes are the ELF magic number, 7F "ELF".
+bool IsElfMagic(const std::uint8_t* first4);
+
+// The data bytes a text file of this size can hold at most (two digits each).
+inline std::uint64_t TextDataLimit(std::uint64_t fileSize) {
+    return fileSize / 2;
+}
+
+}  // namespace kestrum

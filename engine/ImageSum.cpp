@@ -1,0 +1,164 @@
+#include "engine/ImageSum.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/BlockSummer.h"
+#include "engine/ImageMessages.h"
+#include "engine/Messages.h"
+#include "engine/UnitReader.h"
+#include "engine/UnitSize.h"
+
+namespace kestrum {
+
+namespace {
+
+// Takes the range's bytes piece by piece, data and fill in turn, and adds them
+// up unit by unit. A unit that a piece boundary cuts is put together in a
+// small carry; whole units of fill are counted at once, all being alike.
+class TPieceSummer {
+public:
+    explicit TPieceSummer(const TParam& param)
+        : param_(param), unit_(static_cast<std::size_t>(param.UnitSize)), blocks_(param) {}
+
+    void AddData(const std::uint8_t* bytes, std::size_t count) {
+        while (carried_ > 0 && count > 0) {
+            Carry(*bytes++);
+            --count;
+        }
+        const std::size_t whole = count - count % unit_;
+        if (whole > 0) {
+            blocks_.Add(bytes, whole);
+        }
+        for (std::size_t i = whole; i < count; ++i) {
+            Carry(bytes[i]);
+        }
+    }
+
+    void AddFill(std::uint8_t fill, std::uint64_t count) {
+        while (carried_ > 0 && count > 0) {
+            Carry(fill);
+            --count;
+        }
+        const std::uint8_t unit[4] = {fill, fill, fill, fill};
+        // Wrapping unsigned arithmetic; the true total fits in 64 bits.
+        fillTotal_ += count / unit_ * static_cast<std::uint64_t>(DecodeUnit(param_, unit));
+        for (std::uint64_t i = 0; i < count % unit_; ++i) {
+            Carry(fill);
+        }
+    }
+
+    std::int64_t Total() const {
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(blocks_.Total()) + fillTotal_);
+    }
+
+private:
+    void Carry(std::uint8_t byte) {
+        carry_[carried_++] = byte;
+        if (carried_ == unit_) {
+            blocks_.Add(carry_, unit_);
+            carried_ = 0;
+        }
+    }
+
+    const TParam& param_;
+    std::size_t unit_;
+    TBlockSummer blocks_;
+    std::uint8_t carry_[4] = {};
+    std::size_t carried_ = 0;
+    std::uint64_t fillTotal_ = 0;
+};
+
+// Calls data(segment, first, count) and gap(count) for the pieces of the
+// range in address order.
+template <typename OnData, typename OnGap>
+void WalkRange(const TMemoryImage& image, TAddressRange range, OnData data, OnGap gap) {
+    const std::vector<TImageSegment>& segments = image.Segments();
+    const std::uint64_t end = std::uint64_t{range.Last} + 1;
+    std::uint64_t at = range.First;
+    for (std::size_t i = image.SegmentFrom(range.First); at < end; ++i) {
+        if (i == segments.size() || segments[i].Address >= end) {
+            gap(at, end - at);
+            return;
+        }
+        const TImageSegment& segment = segments[i];
+        if (at < segment.Address) {
+            if (!gap(at, segment.Address - at)) {
+                return;
+            }
+            at = segment.Address;
+        }
+        const std::uint64_t stop = std::min(end, segment.Address + segment.Size);
+        data(image.Bytes(segment) + (at - segment.Address), static_cast<std::size_t>(stop - at));
+        at = stop;
+    }
+}
+
+}  // namespace
+
+TAddressRange ImageRange(const TParam& param) {
+    return {static_cast<std::uint32_t>(param.BeginAddress),
+            static_cast<std::uint32_t>(param.EndAddress)};
+}
+
+bool IsImageRangeValid(const TParam& param) {
+    if (!IsSupportedUnit(param.UnitSize)) {
+        return false;
+    }
+    const TAddressRange range = ImageRange(param);
+    if (range.Last < range.First) {
+        return false;
+    }
+    const std::uint64_t length = std::uint64_t{range.Last} - range.First + 1;
+    return length % static_cast<std::uint64_t>(param.UnitSize) == 0;
+}
+
+TImageTotal SumImage(const TMemoryImage& image, const TParam& param, std::uint8_t fill) {
+    RequireSupportedUnit(param.UnitSize);
+    TPieceSummer summer(param);
+    TImageTotal result;
+    bool anyData = false;
+    WalkRange(
+        image, ImageRange(param),
+        [&](const std::uint8_t* bytes, std::size_t count) {
+            summer.AddData(bytes, count);
+            anyData = true;
+        },
+        [&](std::uint64_t, std::uint64_t count) {
+            summer.AddFill(fill, count);
+            result.Filled += count;
+            return true;
+        });
+    if (!anyData) {
+        throw ESumError(msg::kImageNoData);
+    }
+    result.Total = summer.Total();
+    return result;
+}
+
+std::optional<TAddressRange> FirstGap(const TMemoryImage& image, TAddressRange range) {
+    std::optional<TAddressRange> found;
+    WalkRange(
+        image, range, [](const std::uint8_t*, std::size_t) {},
+        [&](std::uint64_t at, std::uint64_t count) {
+            found = TAddressRange{static_cast<std::uint32_t>(at),
+                                  static_cast<std::uint32_t>(at + count - 1)};
+            return false;
+        });
+    return found;
+}
+
+std::int64_t ImageUnit(const TMemoryImage& image, const TParam& param, std::uint32_t address,
+                       std::uint8_t fill) {
+    RequireSupportedUnit(param.UnitSize);
+    std::uint8_t unit[4];
+    for (std::int32_t k = 0; k < param.UnitSize; ++k) {
+        unit[k] = image.ByteAt(address + static_cast<std::uint32_t>(k)).value_or(fill);
+    }
+    if (param.LittleEndian) {
+        ReverseUnitBytes(param, unit);
+    }
+    return DecodeUnit(param, unit);
+}
+
+}  // namespace kestrum

@@ -1,0 +1,50 @@
+// Summing a memory image over a range of device addresses, with the bytes that
+// no record gives read as the fill byte (FF by default: erased flash).
+//
+// An image's addresses are unsigned 32-bit, 0 to FFFFFFFF: the range's start
+// and end are TParam's BeginAddress and EndAddress taken as unsigned. A range
+// holds at most 2^32 bytes, so the signed 64-bit total cannot overflow.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/MemoryImage.h"
+#include "engine/Param.h"
+
+namespace kestrum {
+
+inline constexpr std::uint8_t kDefaultFill = 0xFF;
+
+struct TImageTotal {
+    std::int64_t Total = 0;
+    std::uint64_t Filled = 0;  // bytes of the range that were the fill byte
+};
+
+struct TAddressRange {
+    std::uint32_t First = 0;
+    std::uint32_t Last = 0;
+    bool operator==(const TAddressRange&) const = default;
+};
+
+// The range of param, unsigned.
+TAddressRange ImageRange(const TParam& param);
+
+// The range test for an image: the unit size is 1, 2 or 4, the end is not
+// below the start (unsigned) and the length is a whole number of units.
+bool IsImageRangeValid(const TParam& param);
+
+// Adds every unit of the range as TBlockSummer would for a file holding the
+// image's bytes with the gaps filled. Throws ESumError(kImageNoData) when the
+// range holds no data of the image at all. The range must pass IsImageRangeValid.
+TImageTotal SumImage(const TMemoryImage& image, const TParam& param, std::uint8_t fill);
+
+// The first stretch of the range that holds no data, or nothing.
+std::optional<TAddressRange> FirstGap(const TMemoryImage& image, TAddressRange range);
+
+// The unit that starts at address (UnitSize bytes, all within FFFFFFFF),
+// decoded as ReadUnit decodes a file's, the gaps read as the fill byte.
+std::int64_t ImageUnit(const TMemoryImage& image, const TParam& param, std::uint32_t address,
+                       std::uint8_t fill);
+
+}  // namespace kestrum

@@ -1,0 +1,111 @@
+// Intel HEX: ":" then count, 16-bit offset, type, data and checksum, as pairs
+// of hexadecimal digits; all bytes of a record add up to 0 modulo 256.
+#include "engine/ImageMessages.h"
+#include "engine/ImageParsers.h"
+#include "engine/Messages.h"
+#include "engine/TextRecords.h"
+
+namespace kestrum {
+
+namespace {
+
+enum : std::uint8_t {
+    kData = 0x00,
+    kEnd = 0x01,
+    kExtendedSegment = 0x02,
+    kStartSegment = 0x03,
+    kExtendedLinear = 0x04,
+    kStartLinear = 0x05,
+};
+
+struct THexRecord {
+    TRecordBytes Raw;
+    std::uint8_t Type() const { return Raw.Bytes[3]; }
+    std::size_t DataCount() const { return Raw.Bytes[0]; }
+    const std::uint8_t* Data() const { return Raw.Bytes + 4; }
+    std::uint32_t Offset() const { return BigEndianValue(Raw.Bytes + 1, 2); }
+};
+
+// The count each type must have; -1 for data, whose count is free.
+int RequiredCount(std::uint8_t type) {
+    switch (type) {
+        case kData:
+            return -1;
+        case kEnd:
+            return 0;
+        case kExtendedSegment:
+        case kExtendedLinear:
+            return 2;
+        case kStartSegment:
+        case kStartLinear:
+            return 4;
+        default:
+            return -2;
+    }
+}
+
+TRecordProblem Decode(std::string_view line, THexRecord& record) {
+    if (line.empty() || line[0] != ':' || !DecodeHexPairs(line.substr(1), record.Raw) ||
+        record.Raw.Count < 5 || record.Raw.Count != 5 + record.DataCount()) {
+        return TRecordProblem::Bad;
+    }
+    const int required = RequiredCount(record.Type());
+    if (required == -2 ||
+        (required >= 0 && static_cast<std::size_t>(required) != record.DataCount())) {
+        return TRecordProblem::Bad;
+    }
+    std::uint8_t sum = 0;
+    for (std::size_t i = 0; i < record.Raw.Count; ++i) {
+        sum = static_cast<std::uint8_t>(sum + record.Raw.Bytes[i]);
+    }
+    return sum == 0 ? TRecordProblem::None : TRecordProblem::Checksum;
+}
+
+}  // namespace
+
+bool IsIntelHexRecord(std::string_view line) {
+    THexRecord record;
+    return Decode(line, record) == TRecordProblem::None;
+}
+
+void ParseIntelHex(const TImageSource& source, TRecordSink& sink, TSumMonitor* monitor) {
+    TLineReader lines(source, monitor);
+    THexRecord record;
+    std::uint64_t base = 0;
+    while (lines.Next()) {
+        if (lines.Line().empty()) {
+            continue;
+        }
+        const std::uint64_t line = lines.Number();
+        ThrowRecordProblem(lines.TooLong() ? TRecordProblem::Bad : Decode(lines.Line(), record),
+                           line);
+        switch (record.Type()) {
+            case kData: {
+                // Offsets run on past 64 KiB rather than wrapping within the segment.
+                const std::uint64_t address = base + record.Offset();
+                const std::size_t count = record.DataCount();
+                if (count == 0) {
+                    break;
+                }
+                if (address + count - 1 > 0xFFFFFFFFu) {
+                    throw ESumError(msg::AddressTooHighText(line));
+                }
+                sink.Data(static_cast<std::uint32_t>(address), record.Data(), count, line);
+                break;
+            }
+            case kEnd:
+                return;  // whatever follows is not part of the file
+            case kExtendedSegment:
+                base = std::uint64_t{BigEndianValue(record.Data(), 2)} << 4;
+                break;
+            case kExtendedLinear:
+                base = std::uint64_t{BigEndianValue(record.Data(), 2)} << 16;
+                break;
+            default:
+                break;  // a start address: no data
+        }
+    }
+    throw ESumError(msg::kImageNoEnd);
+}
+
+}  // namespace kestrum

@@ -1,0 +1,96 @@
+// The memory that a firmware file describes: the address ranges that hold
+// data, each with its bytes, and nothing for the gaps between them.
+//
+// All data bytes live in one buffer, in address order; a segment is a run of
+// consecutive addresses and the place of its bytes in that buffer. So an image
+// costs its data bytes plus one small record per segment, however far apart the
+// segments lie: a range of the whole 4 GiB address space costs nothing extra.
+//
+// A parser hands its records to a TImageBuilder in file order. Records that
+// follow on from the one before (nearly every record of a real file) only
+// extend the last run; any others start a run of their own and are sorted into
+// place when the image is finished, where overlaps are checked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kestrum {
+
+// How a file is read. Raw is the file's own bytes at their offsets; the others
+// are the memory image the file describes.
+enum class TImageFormat { Raw, IntelHex, SRecord, Elf };
+
+// The most data bytes an image may hold; a larger one is refused
+// (msg::kImageTooLarge) before its memory is taken.
+inline constexpr std::uint64_t kMaxImageBytes = std::uint64_t{1} << 30;
+
+struct TImageSegment {
+    std::uint32_t Address = 0;  // first address
+    std::uint64_t Size = 0;     // bytes, at least 1
+    std::size_t Offset = 0;     // where its bytes start in the image's buffer
+
+    std::uint32_t Last() const { return static_cast<std::uint32_t>(Address + Size - 1); }
+};
+
+class TMemoryImage {
+public:
+    TImageFormat Format = TImageFormat::Raw;
+
+    // Sorted by address; no two overlap or touch.
+    const std::vector<TImageSegment>& Segments() const { return segments_; }
+    const std::uint8_t* Bytes(const TImageSegment& segment) const {
+        return bytes_.data() + segment.Offset;
+    }
+    std::uint64_t DataBytes() const { return bytes_.size(); }
+    bool Empty() const { return segments_.empty(); }
+    // The first and last address that hold data; only for an image that is not empty.
+    std::uint32_t First() const { return segments_.front().Address; }
+    std::uint32_t Last() const { return segments_.back().Last(); }
+
+    // The index of the first segment that ends at or after address (the one
+    // holding it, or the next one); Segments().size() when there is none.
+    std::size_t SegmentFrom(std::uint32_t address) const;
+    // The byte at address, or nothing where the image has no data.
+    std::optional<std::uint8_t> ByteAt(std::uint32_t address) const;
+
+private:
+    friend class TImageBuilder;
+    std::vector<TImageSegment> segments_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+// Thrown by TImageBuilder::Finish when two records give one address different
+// bytes; the parser that knows the records' lines turns it into the user's text.
+struct TImageConflict {
+    std::uint32_t Address;
+};
+
+class TImageBuilder {
+public:
+    // expectedBytes: how many data bytes the file can hold at most, so that the
+    // buffer is taken once (capped at kMaxImageBytes).
+    explicit TImageBuilder(std::uint64_t expectedBytes);
+
+    // Adds count bytes at address; address + count - 1 must not pass FFFFFFFF
+    // (the parsers test it, for their own texts). Throws
+    // ESumError(kImageTooLarge) past the cap.
+    void Add(std::uint32_t address, const std::uint8_t* bytes, std::size_t count);
+
+    // The image, segments sorted and merged. Throws TImageConflict when records
+    // overlap with different bytes; equal bytes at one address are fine.
+    TMemoryImage Finish(TImageFormat format) &&;
+
+private:
+    struct TRun {
+        std::uint32_t Address;
+        std::uint64_t Size;
+        std::size_t Offset;
+    };
+    std::vector<TRun> runs_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace kestrum

@@ -1,0 +1,95 @@
+// Motorola S-record: "S", the type digit, then count, address, data and
+// checksum as pairs of hexadecimal digits. The count covers address, data and
+// checksum; the checksum is the one's complement of the sum of the count,
+// address and data bytes.
+#include "engine/ImageMessages.h"
+#include "engine/ImageParsers.h"
+#include "engine/Messages.h"
+#include "engine/TextRecords.h"
+
+namespace kestrum {
+
+namespace {
+
+struct TSRecord {
+    int Type = 0;
+    std::size_t AddressBytes = 0;
+    TRecordBytes Raw;
+    std::uint32_t Address() const { return BigEndianValue(Raw.Bytes + 1, AddressBytes); }
+    const std::uint8_t* Data() const { return Raw.Bytes + 1 + AddressBytes; }
+    std::size_t DataCount() const { return Raw.Count - 2 - AddressBytes; }
+};
+
+// Address bytes of each type; 0 for S4, which has no meaning.
+constexpr std::size_t kAddressBytes[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
+
+TRecordProblem Decode(std::string_view line, TSRecord& record) {
+    if (line.size() < 2 || line[0] != 'S' || line[1] < '0' || line[1] > '9') {
+        return TRecordProblem::Bad;
+    }
+    record.Type = line[1] - '0';
+    record.AddressBytes = kAddressBytes[record.Type];
+    if (record.AddressBytes == 0 || !DecodeHexPairs(line.substr(2), record.Raw) ||
+        record.Raw.Count < 2 + record.AddressBytes ||
+        record.Raw.Count != std::size_t{record.Raw.Bytes[0]} + 1) {
+        return TRecordProblem::Bad;
+    }
+    std::uint8_t sum = 0;
+    for (std::size_t i = 0; i < record.Raw.Count; ++i) {
+        sum = static_cast<std::uint8_t>(sum + record.Raw.Bytes[i]);
+    }
+    return sum == 0xFF ? TRecordProblem::None : TRecordProblem::Checksum;
+}
+
+}  // namespace
+
+bool IsSRecordLine(std::string_view line) {
+    TSRecord record;
+    return Decode(line, record) == TRecordProblem::None;
+}
+
+void ParseSRecord(const TImageSource& source, TRecordSink& sink, TSumMonitor* monitor) {
+    TLineReader lines(source, monitor);
+    TSRecord record;
+    std::uint64_t dataRecords = 0;
+    while (lines.Next()) {
+        if (lines.Line().empty()) {
+            continue;
+        }
+        const std::uint64_t line = lines.Number();
+        ThrowRecordProblem(lines.TooLong() ? TRecordProblem::Bad : Decode(lines.Line(), record),
+                           line);
+        switch (record.Type) {
+            case 1:
+            case 2:
+            case 3: {
+                ++dataRecords;
+                const std::uint64_t address = record.Address();
+                const std::size_t count = record.DataCount();
+                if (count == 0) {
+                    break;
+                }
+                if (address + count - 1 > 0xFFFFFFFFu) {
+                    throw ESumError(msg::AddressTooHighText(line));
+                }
+                sink.Data(static_cast<std::uint32_t>(address), record.Data(), count, line);
+                break;
+            }
+            case 5:
+            case 6:
+                if (record.Address() != dataRecords) {
+                    throw ESumError(msg::RecordCountText(line));
+                }
+                break;
+            case 7:
+            case 8:
+            case 9:
+                return;  // whatever follows is not part of the file
+            default:
+                break;  // S0: a header, no data
+        }
+    }
+    throw ESumError(msg::kImageNoEnd);
+}
+
+}  // namespace kestrum

@@ -1,0 +1,67 @@
+#include "engine/TextRecords.h"
+
+#include <array>
+
+#include "engine/ImageMessages.h"
+#include "engine/Messages.h"
+
+namespace kestrum {
+
+namespace {
+
+constexpr std::array<std::int8_t, 256> MakeDigitTable() {
+    std::array<std::int8_t, 256> table{};
+    for (auto& value : table) {
+        value = -1;
+    }
+    for (int c = '0'; c <= '9'; ++c) {
+        table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+    }
+    for (int c = 0; c < 6; ++c) {
+        table[static_cast<std::size_t>('A' + c)] = static_cast<std::int8_t>(10 + c);
+        table[static_cast<std::size_t>('a' + c)] = static_cast<std::int8_t>(10 + c);
+    }
+    return table;
+}
+
+constexpr std::array<std::int8_t, 256> kDigit = MakeDigitTable();
+
+}  // namespace
+
+bool DecodeHexPairs(std::string_view digits, TRecordBytes& out) {
+    if (digits.size() % 2 != 0 || digits.size() / 2 > sizeof out.Bytes) {
+        return false;
+    }
+    out.Count = digits.size() / 2;
+    // One test per pair: a bad digit makes the combined value negative.
+    for (std::size_t i = 0; i < out.Count; ++i) {
+        const int high = kDigit[static_cast<unsigned char>(digits[2 * i])];
+        const int low = kDigit[static_cast<unsigned char>(digits[2 * i + 1])];
+        if ((high | low) < 0) {
+            return false;
+        }
+        out.Bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
+    }
+    return true;
+}
+
+std::uint32_t BigEndianValue(const std::uint8_t* bytes, std::size_t count) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        value = value << 8 | bytes[i];
+    }
+    return value;
+}
+
+void ThrowRecordProblem(TRecordProblem problem, std::uint64_t line) {
+    switch (problem) {
+        case TRecordProblem::None:
+            return;
+        case TRecordProblem::Bad:
+            throw ESumError(msg::BadRecordText(line));
+        case TRecordProblem::Checksum:
+            throw ESumError(msg::ChecksumText(line));
+    }
+}
+
+}  // namespace kestrum

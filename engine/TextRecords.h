@@ -1,0 +1,31 @@
+// What the Intel HEX and S-record parsers share: decoding a line's pairs of
+// hexadecimal digits, and what can be wrong with a record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/ImageSource.h"
+
+namespace kestrum {
+
+enum class TRecordProblem { None, Bad, Checksum };
+
+// A line's bytes after its first characters: at most a 255-byte record.
+struct TRecordBytes {
+    std::uint8_t Bytes[TLineReader::kMaxLine / 2];
+    std::size_t Count = 0;
+};
+
+// Decodes the pairs of hexadecimal digits (either case); false on an odd
+// number of digits, any other character, or more pairs than a record holds.
+bool DecodeHexPairs(std::string_view digits, TRecordBytes& out);
+
+// The big-endian number in count bytes.
+std::uint32_t BigEndianValue(const std::uint8_t* bytes, std::size_t count);
+
+// Throws the text that goes with a problem on that line; nothing for None.
+void ThrowRecordProblem(TRecordProblem problem, std::uint64_t line);
+
+}  // namespace kestrum
