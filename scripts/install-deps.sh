@@ -30,10 +30,16 @@ screenshot_pkgs=(xdotool imagemagick)
 windows_pkgs=(g++-mingw-w64-x86-64-posix wine64 googletest librsvg2-bin imagemagick xdotool nsis
               unzip fonts-droid-fallback)
 
+# The firmware images' peers: objcopy (binutils) and srec_cat (srecord) write
+# the files the image tests read, and gcc-arm-none-eabi links a program for
+# them; where they cannot be installed, those tests are skipped (but CI=true
+# needs them).
+peer_pkgs=(binutils srecord gcc-arm-none-eabi)
+
 optional=()
 case "${1:-run}" in
   run) wanted=("${run_pkgs[@]}") ;;
-  test) wanted=("${run_pkgs[@]}" "${test_pkgs[@]}") optional=("${windows_pkgs[@]}") ;;
+  test) wanted=("${run_pkgs[@]}" "${test_pkgs[@]}") optional=("${windows_pkgs[@]}" "${peer_pkgs[@]}") ;;
   screenshot) wanted=("${run_pkgs[@]}" "${screenshot_pkgs[@]}") ;;
   *) echo "usage: $0 run|test|screenshot" >&2; exit 2 ;;
 esac
@@ -60,7 +66,7 @@ for p in "${optional[@]}"; do
     fi
   fi
 done
-[ ${#skipped[@]} -eq 0 ] || echo "Not installed (optional, for the Windows build): ${skipped[*]}" >&2
+[ ${#skipped[@]} -eq 0 ] || echo "Not installed (optional, for the Windows build and the image tools' tests): ${skipped[*]}" >&2
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
