@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "KestrumVersion.h"
+#include "engine/Validation.h"
 
 namespace kestrum {
 
@@ -43,6 +44,18 @@ bool IsOption(std::string_view arg, std::string_view name) {
            (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
 }
 
+// One or two hexadecimal digits.
+std::optional<std::uint8_t> FillByteOf(std::string_view text) {
+    if (text.empty() || text.size() > 2) {
+        return std::nullopt;
+    }
+    const std::optional<std::int32_t> value = ConvertAddress(text);
+    if (!value) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(*value);
+}
+
 TCommandLine UsageError(std::string problem) {
     TCommandLine result;
     result.Action = TCommandLine::EAction::UsageError;
@@ -54,7 +67,10 @@ TCommandLine UsageError(std::string problem) {
 
 const char* UsageLine() {
     return "usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] [--checksum | --print FORM] "
-           "[--progress] FILE START END\n";
+           "[--progress]\n"
+           "                   [--format auto|raw|ihex|srec|elf] [--fill HH | --no-fill] "
+           "FILE START END\n"
+           "       kestrum-sum [--format auto|raw|ihex|srec|elf] --info FILE\n";
 }
 
 const char* UsageDetails() {
@@ -67,6 +83,16 @@ const char* UsageDetails() {
            "  --print FORM\n"
            "             print only the value of one form, for scripts\n"
            "  --progress show how far the sum is, on standard error when it is a terminal\n"
+           "  --format F how FILE is read: auto (default) looks at its content; raw sums\n"
+           "             its bytes at their offsets; ihex (Intel HEX), srec (Motorola\n"
+           "             S-record) and elf (the load segments at their physical\n"
+           "             addresses) sum the memory the file describes, at the\n"
+           "             device's addresses 0 to FFFFFFFF\n"
+           "  --fill HH  the byte of the addresses that an image leaves out (default FF);\n"
+           "             a line \"Filled: N\" tells how many there were\n"
+           "  --no-fill  a range with addresses that the image leaves out fails\n"
+           "  --info FILE\n"
+           "             prints the format, the data ranges and the byte counts\n"
            "  --         ends the options (for a START such as -1)\n"
            "  --version  prints the version (also -V)\n"
            "Checksum forms, in zero-padded upper-case hexadecimal:\n"
@@ -82,6 +108,8 @@ const char* VersionLine() {
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     TCommandLine result;
     std::vector<std::string> operands;
+    std::optional<std::string> info;
+    bool fillGiven = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -113,6 +141,30 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 return UsageError("unknown checksum form " + std::string(*name) +
                                   " (sum8, sum16, sum32, neg8, neg16, neg32, not8, not16, not32)");
             }
+        } else if (arg == "--no-fill") {
+            result.NoFill = true;
+        } else if (IsOption(arg, "--fill")) {
+            const std::optional<std::string_view> value = OptionValue(args, i, "--fill");
+            const std::optional<std::uint8_t> fill = value ? FillByteOf(*value) : std::nullopt;
+            if (!fill) {
+                return UsageError("--fill takes a byte in hexadecimal, 00 to FF");
+            }
+            result.Fill = *fill;
+            fillGiven = true;
+        } else if (IsOption(arg, "--format")) {
+            const std::optional<std::string_view> value = OptionValue(args, i, "--format");
+            const std::optional<TImageChoice> choice =
+                value ? FindImageChoice(*value) : std::nullopt;
+            if (!choice) {
+                return UsageError("--format takes auto, raw, ihex, srec or elf");
+            }
+            result.Format = *choice;
+        } else if (IsOption(arg, "--info")) {
+            const std::optional<std::string_view> value = OptionValue(args, i, "--info");
+            if (!value) {
+                return UsageError("--info needs a file");
+            }
+            info = std::string(*value);
         } else if (IsOption(arg, "--unit")) {
             const std::optional<std::string_view> value = OptionValue(args, i, "--unit");
             if (!value) {
@@ -128,6 +180,17 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (result.Checksums && result.Print) {
         return UsageError("--checksum and --print exclude each other");
+    }
+    if (fillGiven && result.NoFill) {
+        return UsageError("--fill and --no-fill exclude each other");
+    }
+    if (info) {
+        if (!operands.empty()) {
+            return UsageError("--info takes one file and no START or END");
+        }
+        result.Inputs.FileText = *info;
+        result.Action = TCommandLine::EAction::Info;
+        return result;
     }
     if (operands.size() != 3) {
         return UsageError("expected FILE START END");

@@ -6,23 +6,29 @@
 #include <vector>
 
 #include "engine/Checksum.h"
+#include "engine/ImageReader.h"
+#include "engine/ImageSum.h"
 #include "engine/Param.h"
 
 namespace kestrum {
 
 struct TCommandLine {
-    enum class EAction { Sum, Help, Version, UsageError };
+    enum class EAction { Sum, Info, Help, Version, UsageError };
     EAction Action = EAction::UsageError;
     TInputs Inputs;
-    std::string Problem;                 // what was wrong, for a usage error
-    bool Checksums = false;              // --checksum: every form after the totals
-    std::optional<TChecksumForm> Print;  // --print FORM: that one bare value only
-    bool Progress = false;               // --progress: a meter on a terminal's stderr
+    std::string Problem;                       // what was wrong, for a usage error
+    bool Checksums = false;                    // --checksum: every form after the totals
+    std::optional<TChecksumForm> Print;        // --print FORM: that one bare value only
+    bool Progress = false;                     // --progress: a meter on a terminal's stderr
+    TImageChoice Format = TImageChoice::Auto;  // --format: how the file is read
+    std::uint8_t Fill = kDefaultFill;          // --fill HH: the byte of an image's gaps
+    bool NoFill = false;                       // --no-fill: a gap fails the sum
 };
 
 // Parses the arguments after the program name:
 //   [--unit 1|2|4] [--little] [--signed] [--checksum | --print FORM] [--progress]
-//   FILE START END
+//   [--format auto|raw|ihex|srec|elf] [--fill HH | --no-fill] FILE START END
+//   [--format ...] --info FILE    (the file's text in Inputs.FileText)
 //   --help | --version | -V
 // Options may come before or between the operands; "--" ends them.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);

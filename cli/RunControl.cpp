@@ -75,10 +75,9 @@ TInterruptCancels::~TInterruptCancels() {
     interrupted.store(nullptr);
 }
 
-std::int64_t SumFileWithMeter(const TParam& param, TSumMonitor& monitor) {
+void RunWithMeter(TSumMonitor& monitor, const std::function<void()>& job) {
     using namespace std::chrono_literals;
-    std::future<std::int64_t> run =
-        std::async(std::launch::async, [&] { return SumFile(param, &monitor); });
+    std::future<void> run = std::async(std::launch::async, job);
     TMeter meter;
     const auto start = std::chrono::steady_clock::now();
     while (run.wait_for(100ms) != std::future_status::ready) {
@@ -86,7 +85,13 @@ std::int64_t SumFileWithMeter(const TParam& param, TSumMonitor& monitor) {
             meter.Draw(MeterLine(monitor));
         }
     }
-    return run.get();
+    run.get();
+}
+
+std::int64_t SumFileWithMeter(const TParam& param, TSumMonitor& monitor) {
+    std::int64_t total = 0;
+    RunWithMeter(monitor, [&] { total = SumFile(param, &monitor); });
+    return total;
 }
 
 }  // namespace kestrum

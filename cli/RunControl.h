@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/Param.h"
 #include "engine/SumMonitor.h"
@@ -18,6 +19,12 @@ public:
     TInterruptCancels(const TInterruptCancels&) = delete;
     TInterruptCancels& operator=(const TInterruptCancels&) = delete;
 };
+
+// Runs the job on a thread of its own, drawing a one-line meter of the
+// monitor's progress on standard error from half a second into the job on (a
+// short job draws nothing) and clearing it again on every way out; what the
+// job throws comes out here.
+void RunWithMeter(TSumMonitor& monitor, const std::function<void()>& job);
 
 // Sums the file as SumFile does, drawing a one-line meter on standard error
 // from half a second into the run on (a short run draws nothing) and clearing

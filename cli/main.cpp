@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/ImageCommand.h"
 #include "cli/RunControl.h"
 #include "engine/Checksum.h"
 #include "engine/Format.h"
-#include "engine/SumRun.h"
-#include "engine/Validation.h"
+#include "engine/SumMonitor.h"
 #include "platform/Console.h"
 
 namespace {
@@ -24,12 +24,17 @@ int Fail(const std::string& text) {
 
 // The two total lines, then the checksum forms when asked for; or, with
 // --print, the one bare value.
-std::string ResultText(const kestrum::TCommandLine& command, std::int64_t total) {
+// An image's filled bytes, when there were any, come after the totals.
+std::string ResultText(const kestrum::TCommandLine& command, const kestrum::TFileTotal& result) {
+    const std::int64_t total = result.Total;
     if (command.Print) {
         return kestrum::FormatChecksum(total, *command.Print) + "\n";
     }
     std::string text =
         "Dec: " + kestrum::FormatDecimal(total) + "\nHex: " + kestrum::FormatHex(total) + "\n";
+    if (result.Filled != 0) {
+        text += "Filled: " + std::to_string(result.Filled) + "\n";
+    }
     if (command.Checksums) {
         for (const kestrum::TChecksumForm& form : kestrum::kChecksumForms) {
             text += std::string(form.Name) + ": " + kestrum::FormatChecksum(total, form) + "\n";
@@ -38,24 +43,19 @@ std::string ResultText(const kestrum::TCommandLine& command, std::int64_t total)
     return text;
 }
 
-int Sum(const kestrum::TCommandLine& command) {
+// Sums (or, with --info, describes) the file and writes the result.
+int Run(const kestrum::TCommandLine& command) {
     kestrum::TSumMonitor monitor;
     const kestrum::TInterruptCancels interrupt(monitor);
-    kestrum::TParam param;
-    std::string errorText;
-    if (!kestrum::ValidateInput(param, command.Inputs, &errorText)) {
-        return Fail(errorText);
-    }
     std::string output;
     try {
-        const bool meter = command.Progress && kestrum::StandardErrorIsTerminal();
-        const std::int64_t total =
-            meter ? kestrum::SumFileWithMeter(param, monitor) : kestrum::SumFile(param, &monitor);
+        output = command.Action == kestrum::TCommandLine::EAction::Info
+                     ? kestrum::InfoText(command, monitor)
+                     : ResultText(command, kestrum::SumAsRead(command, monitor));
         // Ctrl+C just after the last block still means: no total.
         if (monitor.Cancelled()) {
             return kExitInterrupted;
         }
-        output = ResultText(command, total);
     } catch (const kestrum::ESumCancelled&) {
         return kExitInterrupted;
     } catch (const std::exception& e) {  // ESumError carries the user's text
@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
                                         kestrum::UsageLine());
             return kExitUsage;
         case kestrum::TCommandLine::EAction::Sum:
+        case kestrum::TCommandLine::EAction::Info:
             break;
     }
-    return Sum(command);
+    return Run(command);
 }

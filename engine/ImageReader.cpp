@@ -136,6 +136,20 @@ TImageFormat DetectImageFormat(const TImageSource& source) {
     return TImageFormat::Raw;
 }
 
+TImageChoice ChoiceFor(TImageFormat format) {
+    switch (format) {
+        case TImageFormat::IntelHex:
+            return TImageChoice::IntelHex;
+        case TImageFormat::SRecord:
+            return TImageChoice::SRecord;
+        case TImageFormat::Elf:
+            return TImageChoice::Elf;
+        case TImageFormat::Raw:
+            break;
+    }
+    return TImageChoice::Raw;
+}
+
 TImageFormat ChooseImageFormat(const TImageSource& source, TImageChoice choice) {
     switch (choice) {
         case TImageChoice::Auto:
@@ -162,6 +176,14 @@ TMemoryImage ReadImage(const TImageSource& source, TImageFormat format, TSumMoni
     } catch (const TImageConflict& conflict) {
         throw ESumError(ConflictText(source, format, conflict.Address));
     }
+}
+
+TImageFormat ChooseFileFormat(const std::string& fileName, TImageChoice choice) {
+    if (choice != TImageChoice::Auto) {
+        return ChooseImageFormat(TMemorySource({}), choice);
+    }
+    const TOpenFile file(fileName);
+    return DetectImageFormat(TFileSource(file.Handle()));
 }
 
 TLoadedImage LoadImageFile(const std::string& fileName, TImageChoice choice, TSumMonitor* monitor) {

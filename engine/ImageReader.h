@@ -27,6 +27,9 @@ const char* ImageFormatName(TImageFormat format);
 // is a valid Intel HEX or S-record line as that format; anything else Raw.
 TImageFormat DetectImageFormat(const TImageSource& source);
 
+// The choice that reads a source as that format, without looking at it.
+TImageChoice ChoiceFor(TImageFormat format);
+
 // The format that a choice gives for this source.
 TImageFormat ChooseImageFormat(const TImageSource& source, TImageChoice choice);
 
@@ -36,6 +39,10 @@ TImageFormat ChooseImageFormat(const TImageSource& source, TImageChoice choice);
 // bytes read.
 TMemoryImage ReadImage(const TImageSource& source, TImageFormat format,
                        TSumMonitor* monitor = nullptr);
+
+// The format that a choice gives for a file; only Auto reads it (its first
+// 64 KiB). Throws ESumError(kCannotOpen) when the file cannot be opened.
+TImageFormat ChooseFileFormat(const std::string& fileName, TImageChoice choice);
 
 // A file as the choice reads it: its format and, unless that is Raw, its image,
 // with the stamp of the file it was read from.

@@ -24,6 +24,13 @@ std::string ReadAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The synopsis that --help prints first and a usage error after its problem.
+const std::string kUsage =
+    "usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] [--checksum | --print FORM] "
+    "[--progress]\n"
+    "                   [--format auto|raw|ihex|srec|elf] [--fill HH | --no-fill] FILE START END\n"
+    "       kestrum-sum [--format auto|raw|ihex|srec|elf] --info FILE\n";
+
 class KestrumSumTest : public ::testing::Test {
 protected:
     void SetUp() override { file_ = dir_.Write("data.bin", {0x00, 0x01, 0x00, 0x02}); }
@@ -136,26 +143,30 @@ TEST_F(KestrumSumTest, UsageErrorsExitWithTwo) {
         {{file_, "0", "3", "--print"}, "--print needs a form such as sum16"},
         {{"--checksum", "--print", "sum8", file_, "0", "3"},
          "--checksum and --print exclude each other"},
+        {{"--format", "hex", file_, "0", "3"}, "--format takes auto, raw, ihex, srec or elf"},
+        {{file_, "0", "3", "--format"}, "--format takes auto, raw, ihex, srec or elf"},
+        {{"--fill", "100", file_, "0", "3"}, "--fill takes a byte in hexadecimal, 00 to FF"},
+        {{"--fill=", file_, "0", "3"}, "--fill takes a byte in hexadecimal, 00 to FF"},
+        {{"--fill", "0x1", file_, "0", "3"}, "--fill takes a byte in hexadecimal, 00 to FF"},
+        {{"--fill", "00", "--no-fill", file_, "0", "3"}, "--fill and --no-fill exclude each other"},
+        {{"--info", file_, "0", "3"}, "--info takes one file and no START or END"},
+        {{"--info"}, "--info needs a file"},
     };
     for (const auto& c : cases) {
         const TRun run = Run(c.args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "kestrum-sum: " + c.problem +
-                               "\nusage: kestrum-sum [--unit 1|2|4] [--little] [--signed] "
-                               "[--checksum | --print FORM] [--progress] FILE START END\n");
+        EXPECT_EQ(run.err, "kestrum-sum: " + c.problem + "\n" + kUsage);
     }
 }
 
 TEST_F(KestrumSumTest, HelpPrintsTheUsageAndSucceeds) {
     const TRun run = Run({file_, "--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.rfind("usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] "
-                            "[--checksum | --print FORM] [--progress] FILE START END\n",
-                            0),
-              0u);
+    EXPECT_EQ(run.out.rfind(kUsage, 0), 0u);
     for (const char* name : {"sum8", "sum16", "sum32", "neg8", "neg16", "neg32", "not8", "not16",
-                             "not32", "--checksum", "--print FORM", "--progress"}) {
+                             "not32", "--checksum", "--print FORM", "--progress", "--format F",
+                             "--fill HH", "--no-fill", "--info FILE", "Filled: N"}) {
         EXPECT_NE(run.out.find(name), std::string::npos) << name;
     }
     EXPECT_EQ(run.err, "");
@@ -195,6 +206,88 @@ TEST_F(KestrumSumTest, VersionPrintsOneLineAndSumsNothing) {
         EXPECT_EQ(run.out, "kestrum-sum " KESTRUM_VERSION "\n");
         EXPECT_EQ(run.err, "");
     }
+}
+
+// An Intel HEX file with 01 02 at 7FFFFFFE, 03 at 80000000 and 04 at 80000004.
+const char* const kHexAcross80000000 =
+    ":020000047FFF7C\n:02FFFE000102FE\n:0200000480007A\n:0100000003FC\n:0100040004F7\n"
+    ":00000001FF\n";
+
+TEST_F(KestrumSumTest, AnImageIsSummedAtTheDevicesAddressesWithItsGapsFilled) {
+    const std::string hex = dir_.Write("image.hex", {});
+    std::ofstream(hex, std::ios::binary) << kHexAcross80000000;
+    const std::string range[] = {hex, "7FFFFFFE", "80000005"};
+    struct Case {
+        std::vector<std::string> options;
+        const char* out;
+    };
+    const Case cases[] = {
+        // 1 + 2 + 3 + 4 and four bytes of FF.
+        {{}, "Dec: 1030\nHex: 406\nFilled: 4\n"},
+        {{"--format", "ihex"}, "Dec: 1030\nHex: 406\nFilled: 4\n"},
+        {{"--fill", "0"}, "Dec: 10\nHex: A\nFilled: 4\n"},
+        // 010203A5 + A5A504A5.
+        {{"--fill=a5", "--unit", "4"}, "Dec: 2795964490\nHex: A6A7084A\nFilled: 4\n"},
+        {{"--print", "sum8"}, "06\n"},
+        {{"--checksum"},
+         "Dec: 1030\nHex: 406\nFilled: 4\nsum8: 06\nneg8: FA\nnot8: F9\n"
+         "sum16: 0406\nneg16: FBFA\nnot16: FBF9\nsum32: 00000406\n"
+         "neg32: FFFFFBFA\nnot32: FFFFFBF9\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), std::begin(range), std::end(range));
+        const TRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.out) << args.front();
+        EXPECT_EQ(run.err, "");
+    }
+    // Without gaps there is no filled line.
+    EXPECT_EQ(Run({hex, "7FFFFFFE", "80000000"}).out, "Dec: 6\nHex: 6\n");
+    // Read raw, the same file is its text, and the range is past its end.
+    EXPECT_EQ(Run({"--format", "raw", hex, "0", "0"}).out, "Dec: 58\nHex: 3A\n");
+    EXPECT_EQ(Run({"--format", "raw", hex, "7FFFFFFE", "80000005"}).err,
+              "終了アドレスは開始アドレス以上で、範囲の長さはユニットの倍数にして下さい。\n");
+}
+
+TEST_F(KestrumSumTest, ImageFailuresNameTheLineOrTheGap) {
+    const std::string hex = dir_.Write("image.hex", {});
+    std::ofstream(hex, std::ios::binary) << kHexAcross80000000;
+    const std::string broken = dir_.Write("broken.hex", {});
+    std::ofstream(broken, std::ios::binary) << ":0100000003FC\n:0100010009F4\n:00000001FF\n";
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"--no-fill", hex, "7FFFFFFE", "80000005"},
+         "80000001～80000003 にイメージのデータがありません。\n"},
+        {{hex, "0", "FFFF"}, "範囲内にイメージのデータがありません。\n"},
+        {{broken, "0", "1"}, "2 行目のチェックサムが一致しません。\n"},
+        {{"--info", broken}, "2 行目のチェックサムが一致しません。\n"},
+        {{"--format", "elf", hex, "0", "1"}, "ELF ファイルではありません。\n"},
+        {{"--info", dir_.Path("missing")}, "正しいファイルを指定して下さい。\n"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args.back();
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST_F(KestrumSumTest, InfoPrintsTheFormatTheRangesAndTheByteCounts) {
+    const std::string hex = dir_.Write("image.hex", {});
+    std::ofstream(hex, std::ios::binary) << kHexAcross80000000;
+    const TRun run = Run({"--info", hex});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Format: Intel HEX\n"
+              "Data: 4 bytes in 2 ranges\n"
+              "Span: 7FFFFFFE-80000004 (7 bytes, 3 of them in gaps)\n"
+              "Range: 7FFFFFFE-80000000 (3 bytes)\n"
+              "Range: 80000004-80000004 (1 bytes)\n");
+    EXPECT_EQ(Run({"--info", file_}).out, "Format: raw\nSize: 4 bytes\n");
+    EXPECT_EQ(Run({"--format=ihex", "--info", hex}).exitCode, 0);
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#include "cli/ImageCommand.h"
+
+#include "cli/RunControl.h"
+#include "engine/Format.h"
+#include "engine/ImageMessages.h"
+#include "engine/Messages.h"
+#include "engine/SumRun.h"
+#include "engine/Validation.h"
+#include "platform/Console.h"
+
+namespace kestrum {
+
+namespace {
+
+bool WantsMeter(const TCommandLine& command) {
+    return command.Progress && StandardErrorIsTerminal();
+}
+
+TLoadedImage Load(const TCommandLine& command, const std::string& fileName, TImageFormat format,
+                  TSumMonitor& monitor) {
+    TLoadedImage loaded;
+    const auto load = [&] { loaded = LoadImageFile(fileName, ChoiceFor(format), &monitor); };
+    if (WantsMeter(command)) {
+        RunWithMeter(monitor, load);
+    } else {
+        load();
+    }
+    return loaded;
+}
+
+std::string Span(std::uint32_t first, std::uint32_t last) {
+    return FormatPaddedHex(first, 8) + "-" + FormatPaddedHex(last, 8);
+}
+
+}  // namespace
+
+TFileTotal SumAsRead(const TCommandLine& command, TSumMonitor& monitor) {
+    TParam param;
+    std::string failure;
+    const bool valid = ValidateInput(param, command.Inputs, &failure);
+    // Only a file that exists is looked into; a raw file's texts come first.
+    TImageFormat format = TImageFormat::Raw;
+    if (command.Format != TImageChoice::Raw && IsFileValid(param)) {
+        try {
+            format = ChooseFileFormat(param.TargetFileName, command.Format);
+        } catch (const ESumError&) {
+            if (!valid) {
+                throw ESumError(failure);
+            }
+            throw;
+        }
+    }
+    if (format == TImageFormat::Raw) {
+        if (!valid) {
+            throw ESumError(failure);
+        }
+        return {WantsMeter(command) ? SumFileWithMeter(param, monitor) : SumFile(param, &monitor),
+                0};
+    }
+
+    if (!ValidateInput(param, command.Inputs, &failure, TAddressing::Image)) {
+        throw ESumError(failure);
+    }
+    const TLoadedImage loaded = Load(command, param.TargetFileName, format, monitor);
+    if (loaded.Format != format) {
+        throw ESumError(msg::kChangedDuringSum);
+    }
+    const TImageTotal total = SumImage(loaded.Image, param, command.Fill);
+    if (command.NoFill && total.Filled > 0) {
+        const std::optional<TAddressRange> gap = FirstGap(loaded.Image, ImageRange(param));
+        throw ESumError(msg::GapText(gap->First, gap->Last));
+    }
+    return {total.Total, total.Filled};
+}
+
+std::string InfoText(const TCommandLine& command, TSumMonitor& monitor) {
+    const std::string& fileName = command.Inputs.FileText;
+    if (fileName.empty() || !FileExists(fileName)) {
+        throw ESumError(msg::kBadFile);
+    }
+    const TImageFormat format = ChooseFileFormat(fileName, command.Format);
+    if (format == TImageFormat::Raw) {
+        const std::int64_t size = FileSize(fileName);
+        return "Format: raw\nSize: " + std::to_string(size < 0 ? 0 : size) + " bytes\n";
+    }
+    const TLoadedImage loaded = Load(command, fileName, format, monitor);
+    const TMemoryImage& image = loaded.Image;
+    std::string text = std::string("Format: ") + ImageFormatName(loaded.Format) + "\n";
+    text += "Data: " + std::to_string(image.DataBytes()) + " bytes in " +
+            std::to_string(image.Segments().size()) + " ranges\n";
+    if (image.Empty()) {
+        return text;
+    }
+    const std::uint64_t span = std::uint64_t{image.Last()} - image.First() + 1;
+    text += "Span: " + Span(image.First(), image.Last()) + " (" + std::to_string(span) +
+            " bytes, " + std::to_string(span - image.DataBytes()) + " of them in gaps)\n";
+    for (const TImageSegment& segment : image.Segments()) {
+        text += "Range: " + Span(segment.Address, segment.Last()) + " (" +
+                std::to_string(segment.Size) + " bytes)\n";
+    }
+    return text;
+}
+
+}  // namespace kestrum
