@@ -54,7 +54,10 @@ public:
 
 private:
     void Carry(std::uint8_t byte) {
-        carry_[carried_++] = byte;
+        // carried_ stays below the unit size, 4 at most; the mask tells the
+        // compiler so.
+        carry_[carried_ & 3] = byte;
+        ++carried_;
         if (carried_ == unit_) {
             blocks_.Add(carry_, unit_);
             carried_ = 0;

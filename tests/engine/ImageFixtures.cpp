@@ -34,7 +34,10 @@ std::string HexRecord(std::uint8_t type, std::uint16_t offset, const TBytes& dat
         sum = static_cast<std::uint8_t>(sum + b);
     }
     record.push_back(static_cast<std::uint8_t>(0x100 - sum));
-    return ":" + HexBytes(record);
+    // Appended, not "x" + string: GCC 12 warns wrongly (-Wrestrict) about that.
+    std::string line = ":";
+    line += HexBytes(record);
+    return line;
 }
 
 std::string SRecordLine(int type, std::uint32_t address, const TBytes& data) {
@@ -50,7 +53,10 @@ std::string SRecordLine(int type, std::uint32_t address, const TBytes& data) {
         sum = static_cast<std::uint8_t>(sum + b);
     }
     record.push_back(static_cast<std::uint8_t>(0xFF - sum));
-    return "S" + std::to_string(type) + HexBytes(record);
+    std::string line = "S";
+    line += std::to_string(type);
+    line += HexBytes(record);
+    return line;
 }
 
 std::string Lines(std::initializer_list<std::string> lines) {
