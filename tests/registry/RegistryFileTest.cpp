@@ -411,6 +411,7 @@ TEST_F(RegistryFileTest, TheTemporaryFileIsFlushedBeforeTheRename) {
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("KESTRUM_TRACED_SAVE", store_.c_str(), 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the leak checker cannot run traced
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
