@@ -16,8 +16,9 @@ run_pkgs=(g++ cmake make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
 # box and its test (Designer's CMake package needs the OpenGL widgets one).
 # libclang-rt-dev: libFuzzer, for the clang that the distribution calls default.
 # dpkg-dev, lintian: building the Debian package and checking it.
+# strace: the settings store's test that a save flushes before it renames.
 test_pkgs=(libgtest-dev clang libclang-rt-dev qt6-tools-dev libqt6opengl6-dev
-           desktop-file-utils appstream man-db dpkg-dev lintian)
+           desktop-file-utils appstream man-db dpkg-dev lintian strace)
 screenshot_pkgs=(xdotool imagemagick)
 # The Windows build and Wine to run its tests; where they cannot be installed,
 # the tests say so and run without them (but CI=true needs them).
