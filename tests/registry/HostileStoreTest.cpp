@@ -148,7 +148,7 @@ TEST_F(HostileStoreTest, FilesInTheStoresPlace) {
          "設定ファイル {dir}/registry.reg は gone.reg へのリンクですが、そのファイルはありません。",
          Kind::CannotSave},
         {"link to itself", link("registry.reg"), "(no key)",
-         "設定ファイル {dir}/registry.reg のリンクは輪になっていて、どのファイルも指していません。",
+         "設定ファイル {dir}/registry.reg のリンクは循環していて、どのファイルにも行き着きません。",
          Kind::CannotSave},
         {"link to a foreign file", both(file("bashrc", "export A=1\n", 0644), link("bashrc")),
          "(no key)", "{dir}/bashrc は設定ファイルではないため、そのままにしてあります。",
@@ -312,16 +312,21 @@ TEST_F(HostileStoreTest, StoreLeftByAnotherAccountInTheUsersFolderIsReplaced) {
     struct Case {
         const char* what;
         mode_t mode;  // of root's store
+        uid_t folderOwner;
         const char* readBack;
-        bool replaced;
+        const char* told;  // in the notice, when not replaced
     };
     int n = 0;
-    for (const Case& c : {Case{"root's store", 0644, "new", true},
-                          Case{"root's store, writable by nobody", 0444, "old", false}}) {
+    for (const Case& c :
+         {Case{"root's store", 0644, kUser, "new", ""},
+          Case{"root's store, writable by nobody", 0444, kUser, "old", "は書き込み禁止です。"},
+          Case{"root's store in root's folder", 0644, 0, "old",
+               "はほかのアカウントのもので、そのアカウントのフォルダーにある"}}) {
         SCOPED_TRACE(c.what);
         const std::string home = dir_ + "/home" + std::to_string(++n);
         std::filesystem::create_directory(home);
-        ASSERT_EQ(chown(home.c_str(), kUser, kGroup), 0);
+        chmod(home.c_str(), 0755);
+        ASSERT_EQ(chown(home.c_str(), c.folderOwner, kGroup), 0);
         UseStore(home + "/registry.reg");
         for (const char* name : {"/registry.reg", "/registry.reg.lock", "/registry.reg.tmp"}) {
             WriteText(home + name, name == std::string("/registry.reg") ? kStore : "");
@@ -333,8 +338,14 @@ TEST_F(HostileStoreTest, StoreLeftByAnotherAccountInTheUsersFolderIsReplaced) {
         if (child == 0) {
             const bool dropped =
                 setgroups(0, nullptr) == 0 && setgid(kGroup) == 0 && setuid(kUser) == 0;
-            std::fclose(stderr);  // what it tells is checked by the table above
-            _exit(dropped && ReadThenWrite() == c.readBack ? 0 : 1);
+            std::fclose(stderr);
+            if (!dropped || ReadThenWrite() != c.readBack) {
+                _exit(1);
+            }
+            const std::vector<TStoreNotice> notices = TakeStoreNotices();
+            _exit(*c.told == '\0'
+                      ? !notices.empty()
+                      : notices.size() != 1 || notices[0].Detail.find(c.told) == std::string::npos);
         }
         ASSERT_GT(child, 0);
         int status = 0;
@@ -342,9 +353,10 @@ TEST_F(HostileStoreTest, StoreLeftByAnotherAccountInTheUsersFolderIsReplaced) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         struct stat st {};
         ASSERT_EQ(stat(store_.c_str(), &st), 0);
-        EXPECT_EQ(st.st_uid, c.replaced ? kUser : 0u);
+        const bool replaced = *c.told == '\0';
+        EXPECT_EQ(st.st_uid, replaced ? kUser : 0u);
         EXPECT_EQ(st.st_mode & 07777, c.mode) << "the store's mode is kept";
-        EXPECT_EQ(ReadText(store_).find("\"new\"") != std::string::npos, c.replaced);
+        EXPECT_EQ(ReadText(store_).find("\"new\"") != std::string::npos, replaced);
     }
 }
 

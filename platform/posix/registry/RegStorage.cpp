@@ -37,6 +37,19 @@ std::string MiB(long long bytes) {
     return std::to_string(bytes >> 20) + " MiB";
 }
 
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string ParentOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // Only a mode that grants write access to nobody makes a file or folder
 // write-protected: its user made it so (and root passes every permission
 // test). A file that is merely another account's can still be replaced by
@@ -54,8 +67,6 @@ bool OwnFolder(const std::string& dir) {
     return stat(dir.c_str(), &st) == 0 && st.st_uid == geteuid();
 }
 
-std::string ParentOf(const std::string& path);
-
 // Why the store found must be read but never replaced; empty when it may be.
 std::string ReadOnlyReason(const std::string& path, const struct stat& st) {
     if (ModeProtected(st)) {
@@ -66,7 +77,8 @@ std::string ReadOnlyReason(const std::string& path, const struct stat& st) {
     }
     if (st.st_uid != geteuid() && access(path.c_str(), W_OK) != 0 && !OwnFolder(ParentOf(path))) {
         return "設定ファイル " + path +
-               " はほかのアカウントのフォルダーにある、そのアカウントのファイルです。";
+               " はほかのアカウントのもので、そのアカウントのフォルダーにあるため書き換えられません"
+               "。";
     }
     return {};
 }
@@ -76,7 +88,7 @@ std::string ReadOnlyReason(const std::string& path, const struct stat& st) {
 std::string LinkError(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 && errno == ELOOP) {
-        return "設定ファイル " + path + " のリンクは輪になっていて、どのファイルも指していません。";
+        return "設定ファイル " + path + " のリンクは循環していて、どのファイルにも行き着きません。";
     }
     char target[PATH_MAX];
     ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
@@ -85,19 +97,6 @@ std::string LinkError(const std::string& path) {
     }
     return "設定ファイル " + path + " は " + std::string(target, static_cast<std::size_t>(n)) +
            " へのリンクですが、そのファイルはありません。";
-}
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
-
-std::string ParentOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // mkdir -p; new folders are private to the user, as settings folders are.
@@ -156,6 +155,18 @@ StoreStamp StampOf(const std::string& path) {
     }
     return {static_cast<long long>(st.st_ino), st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
             st.st_ctim.tv_nsec};
+}
+
+int OpenLockFile(const std::string& path) {
+    return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+}
+
+// A lock file that another account made (a run of the program as root) in
+// the user's own folder: it holds nothing but its name.
+bool LeftByAnotherAccount(const std::string& lockPath, const std::string& dir) {
+    struct stat st;
+    return lstat(lockPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != geteuid() &&
+           OwnFolder(dir);
 }
 
 }  // namespace
@@ -257,22 +268,6 @@ StoreLock::~StoreLock() {
         close(fd_);
     }
 }
-
-namespace {
-
-int OpenLockFile(const std::string& path) {
-    return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-}
-
-// A lock file that another account made (a run of the program as root) in
-// the user's own folder: it holds nothing but its name.
-bool LeftByAnotherAccount(const std::string& lockPath, const std::string& dir) {
-    struct stat st;
-    return lstat(lockPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != geteuid() &&
-           OwnFolder(dir);
-}
-
-}  // namespace
 
 bool StoreLock::Open(const std::string& storePath, std::string& error) {
     if (fd_ >= 0) {
