@@ -2,26 +2,26 @@
 #include "app/FormKestrum.h"
 
 #include "app/AppInfo.h"
-#include "app/RunningSum.h"
 #include "engine/Format.h"
-#include "engine/Messages.h"
 #include "engine/UnitReader.h"
-#include "engine/Validation.h"
 
 namespace kestrum {
 
 TFormKestrum* FormKestrum = nullptr;
 
-TFormKestrum::TFormKestrum() {
+TFormKestrum::TFormKestrum()
+    : Core(TWindowHost{[this](std::function<void()> callback) { Post(std::move(callback)); },
+                       [this](int milliseconds) { SetSumTimer(milliseconds); }}) {
     CreateControls();
     CreateRunControls();
     // Wired after the design values are set, so that building the window
     // refreshes nothing.
     WireEvents();
+    WireCore();
 }
 
 TFormKestrum::~TFormKestrum() {
-    AbandonSum();
+    Core.AbandonSum();
 }
 
 void TFormKestrum::WireEvents() {
@@ -41,6 +41,28 @@ void TFormKestrum::WireEvents() {
     TimerSum->OnTimer = [this] { TimerSumTimer(); };
 }
 
+void TFormKestrum::WireCore() {
+    Core.OnPreviewChanged = [this] { ShowPreview(); };
+    Core.OnTotalChanged = [this] { ShowTotal(); };
+    Core.OnSumStateChanged = [this] { ShowSumState(); };
+    Core.OnProgressChanged = [this] { ProgressBarSum->SetPosition(Core.Progress()); };
+    Core.OnWarning = [this](const std::string& text) {
+        ShowMessageBox(text, AppName, MB_ICONWARNING);
+    };
+    Core.OnAddHistory = [this] { HCBoxTgtFile->AddHistory(); };
+}
+
+TInputs TFormKestrum::ReadInputs() const {
+    TInputs inputs;
+    inputs.UnitIndex = RGroupUnit->ItemIndex();
+    inputs.FileText = HCBoxTgtFile->Text();
+    inputs.EndianIndex = RGroupEndian->ItemIndex();
+    inputs.SignIndex = RGroupSign->ItemIndex();
+    inputs.BeginText = EditBeginAddr->Text();
+    inputs.EndText = EditEndAddr->Text();
+    return inputs;
+}
+
 void TFormKestrum::FormCreate() {
     SetCaption("");
     SetCaption(Caption() + AppName);
@@ -57,7 +79,7 @@ void TFormKestrum::FormShow() {
 
 void TFormKestrum::FormHide() {
     // Closing the window stops a running sum at once; the inputs are saved as usual.
-    AbandonSum();
+    Core.AbandonSum();
     SaveSettings();
     TellStoreNotices();
 }
@@ -93,7 +115,7 @@ void TFormKestrum::ButtonBrowseClick() {
 // A dropped file is taken as if Browse had chosen it; the layer passes only
 // local files, and the first of several is the one used.
 void TFormKestrum::FormDropFiles(const std::vector<std::string>& fileNames) {
-    if (fileNames.empty() || Running) {
+    if (fileNames.empty() || Core.SumRunning()) {
         return;
     }
     HCBoxTgtFile->SetText(fileNames.front());
@@ -101,22 +123,9 @@ void TFormKestrum::FormDropFiles(const std::vector<std::string>& fileNames) {
     RefreshPreview();
 }
 
+// Also the stop button while a sum runs.
 void TFormKestrum::ButtonGoClick() {
-    if (Running) {
-        Running->monitor.Cancel();  // the button is the stop button while a sum runs
-        return;
-    }
-    std::string error;
-    if (!ValidateInput(&error)) {
-        ShowMessageBox(error, AppName, MB_ICONWARNING);
-        return;
-    }
-    // The run goes on by itself; FinishSum shows its outcome.
-    try {
-        StartSum();
-    } catch (const ESumError& failure) {
-        ShowMessageBox(failure.Message(), AppName, MB_ICONWARNING);
-    }
+    Core.Sum(ReadInputs());
 }
 
 void TFormKestrum::ButtonAboutClick() {
@@ -129,22 +138,15 @@ int TFormKestrum::ShowMessageBox(const std::string& text, const std::string& cap
 }
 
 bool TFormKestrum::ValidateInput(std::string* errorText) {
-    TInputs inputs;
-    inputs.UnitIndex = RGroupUnit->ItemIndex();
-    inputs.FileText = HCBoxTgtFile->Text();
-    inputs.EndianIndex = RGroupEndian->ItemIndex();
-    inputs.SignIndex = RGroupSign->ItemIndex();
-    inputs.BeginText = EditBeginAddr->Text();
-    inputs.EndText = EditEndAddr->Text();
-    return kestrum::ValidateInput(Param, inputs, errorText);
+    return Core.ValidateInput(ReadInputs(), errorText);
 }
 
 bool TFormKestrum::IsFileValid() const {
-    return kestrum::IsFileValid(Param);
+    return Core.IsFileValid();
 }
 
 bool TFormKestrum::IsRangeValid() const {
-    return kestrum::IsRangeValid(Param);
+    return Core.IsRangeValid();
 }
 
 bool TFormKestrum::ReadUnit(THandle file, std::int64_t& value) const {

@@ -9,9 +9,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "components/HistoryComboBox.h"
+#include "core/SumJob.h"
+#include "core/WindowCore.h"
 #include "engine/Param.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -83,11 +86,11 @@ public:
     void TimerSumTimer();
 
     // True from the Sum command until its run has ended (for tests too).
-    bool SumRunning() const { return Running != nullptr; }
+    bool SumRunning() const { return Core.SumRunning(); }
 
     // How the Sum command starts the thread of its run; a test puts in one
     // that throws std::system_error, as a system without a thread to spare does.
-    static std::thread (*StartSumThread)(std::function<void()> work);
+    static inline std::thread (*&StartSumThread)(std::function<void()> work) = TSumJob::StartThread;
 
     // The parameters as the last validation left them (read-only, for tests).
     const TParam& Parameters() const { return Param; }
@@ -101,16 +104,21 @@ private:
     void ShowChecksums(std::optional<std::int64_t> total);
     void WireEvents();
 
-    // The Sum command's run on a thread of its own (SumCommand.cpp). The
+    // The inputs as the controls hold them, for the core.
+    TInputs ReadInputs() const;
+    // What the core's events show (FormKestrum.cpp, Preview.cpp).
+    void WireCore();
+    void ShowPreview();
+    void ShowTotal();
+
+    // The Sum command's run as the window shows it (SumCommand.cpp). The
     // window stays as it is for half a second; a longer run disables the
     // inputs, turns ButtonGo into its stop button and shows its progress.
-    struct TRunningSum;
     void CreateRunControls();
-    void StartSum();  // throws ESumError: the file cannot be opened, no thread to be had
+    void SetSumTimer(int milliseconds);  // 0 stops it
+    void ShowSumState();
     void ShowSumRunning();
-    void FinishSum(int id);  // the run has ended: its outcome, then the file closes
-    void AbandonSum();       // cancels a run and waits for it (the window closes)
-    void RestoreAfterSum(TRunningSum& run);
+    void RestoreAfterSum();
 
     // Fills Param from the controls; errorText, when given, gets the failure text.
     bool ValidateInput(std::string* errorText = nullptr);
@@ -125,22 +133,26 @@ private:
 
     void LoadSettings();  // Settings.cpp; both swallow every failure
     void SaveSettings();
-    // Settings.cpp: shows what the settings store has to tell in a warning
-    // box, each kind once in the window's life. With toldElsewhere, a failure
-    // to save is being told by the exception that is on its way.
-    void TellStoreNotices(bool toldElsewhere = false);
+    // Shows what the settings store has to tell in a warning box, each kind
+    // once in the window's life.
+    void TellStoreNotices();
     // HCBoxTgtFile->AddHistory(), then what the store has to tell.
     void AddToHistory();
 
     // An empty caption stands for the application title.
     int ShowMessageBox(const std::string& text, const std::string& caption, int flags);
 
-    TParam Param;
-    std::unique_ptr<TRunningSum> Running;
-    int LastRunId = 0;
-    // The store's notices already shown, by kind.
-    bool ToldSetAside = false;
-    bool ToldCannotSave = false;
+    // The window's behaviour; it owns the parameters of the sum.
+    TWindowCore Core;
+    const TParam& Param = Core.Param();
+
+    // What showing a running sum changed, to be put back when it ends.
+    struct TSumLook {
+        std::vector<std::pair<TControl*, bool>> enabledBefore;
+        TControl* focusedBefore = nullptr;  // an input that had the focus
+        std::string goCaption;
+    };
+    std::optional<TSumLook> SumLook;  // while the run shows
 };
 
 // The program's one window, as Application->CreateForm sets it.

@@ -81,7 +81,7 @@ void RunWithMeter(TSumMonitor& monitor, const std::function<void()>& job) {
     TMeter meter;
     const auto start = std::chrono::steady_clock::now();
     while (run.wait_for(100ms) != std::future_status::ready) {
-        if (std::chrono::steady_clock::now() - start >= 500ms) {
+        if (std::chrono::steady_clock::now() - start >= kShowProgressAfter) {
             meter.Draw(MeterLine(monitor));
         }
     }

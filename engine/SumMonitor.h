@@ -2,10 +2,15 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 
 namespace kestrum {
+
+// How long a run goes on before its progress is shown, in the window and on
+// the terminal: a shorter one looks as if it had blocked.
+inline constexpr std::chrono::milliseconds kShowProgressAfter{500};
 
 // Lets other threads follow a run and stop it. The run writes, anyone reads.
 class TSumMonitor {

@@ -1,11 +1,13 @@
 # Fails when a file includes a header its layer may not see:
 #   engine/            the standard library, engine/, platform/File.h and
 #                      platform/Exception.h
+#   core/              as engine/, plus core/ and platform/Registry.h (the
+#                      window's behaviour: no toolkit, no control)
 #   platform/*.h       the standard library and the other contract headers
 #   platform/common/   the standard library, the contract headers, platform/common/
 #   components/*, app/ the standard library, the contract headers, and the
 #                      layers below them (no toolkit or OS header); app/ also
-#                      the generated KestrumVersion.h
+#                      core/ and the generated KestrumVersion.h
 #   tests/contract/    the contract headers, the standard library, gtest and the
 #                      toolkit-free test helpers, so they run against every backend
 #   tests/common/      as tests/contract/, plus platform/common/Shared.h
@@ -67,6 +69,11 @@ file(GLOB_RECURSE files "${ROOT}/engine/*.h" "${ROOT}/engine/*.cpp")
 check(FILES ${files} ANGLE ${standard} ${intrinsics}
       QUOTE "^engine/" "^platform/File\\.h$" "^platform/Exception\\.h$")
 
+file(GLOB files "${ROOT}/core/*.h" "${ROOT}/core/*.cpp")
+check(FILES ${files} ANGLE ${standard}
+      QUOTE "^core/" "^engine/" "^platform/File\\.h$" "^platform/Exception\\.h$"
+            "^platform/Registry\\.h$")
+
 file(GLOB files "${ROOT}/platform/*.h")
 check(FILES ${files} ANGLE ${standard} QUOTE "${contract}")
 
@@ -79,7 +86,8 @@ check(FILES ${files} ANGLE ${standard} QUOTE "${contract}" "^components/[A-Za-z]
 file(GLOB files "${ROOT}/app/*.h" "${ROOT}/app/*.cpp")
 # KestrumVersion.h: the version, written by CMake into the build tree.
 check(FILES ${files} ANGLE ${standard}
-      QUOTE "${contract}" "^components/[A-Za-z]+\\.h$" "^engine/" "^app/" "^KestrumVersion\\.h$")
+      QUOTE "${contract}" "^components/[A-Za-z]+\\.h$" "^engine/" "^core/" "^app/"
+            "^KestrumVersion\\.h$")
 
 file(GLOB files "${ROOT}/tests/contract/*.cpp" "${ROOT}/tests/support/MessageBoxRecorder.h"
      "${ROOT}/tests/support/UiTestMain.cpp")

@@ -1,0 +1,90 @@
+// The live preview: on every change of an input the old total goes, the first
+// and last unit of the range are read, and the inputs are judged for marking.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/WindowCore.h"
+#include "engine/Format.h"
+#include "engine/OpenFile.h"
+#include "engine/UnitReader.h"
+#include "engine/Validation.h"
+
+namespace kestrum {
+
+namespace {
+
+// An address text that the conversion rejects, or an address that no byte of
+// the file has. A fileSize below 0 is unknown and compares with nothing.
+bool IsAddressWrong(const std::string& text, std::int64_t fileSize) {
+    const std::optional<std::int32_t> address = ConvertAddress(text);
+    if (!address) {
+        return true;
+    }
+    return fileSize >= 0 && (*address < 0 || *address >= fileSize);
+}
+
+// The unit at offset as bytes; nothing when the seek or the read fails.
+std::optional<std::string> UnitTextAt(const TParam& param, const TOpenFile& file,
+                                      std::int64_t offset) {
+    std::int64_t value = 0;
+    if (!FileSeek(file.Handle(), offset) || !ReadUnit(param, file.Handle(), value)) {
+        return std::nullopt;
+    }
+    return FormatUnitHex(value, param.UnitSize);
+}
+
+}  // namespace
+
+void TWindowCore::RefreshPreview(const TInputs& inputs) {
+    if (job_) {
+        return;  // the inputs cannot change meanwhile, and the file is the run's
+    }
+    try {
+        SetTotal(std::nullopt);
+
+        // Units the refresh cannot read are shown empty rather than left showing
+        // bytes of a range that is no longer the current one.
+        TPreview& preview = preview_;
+        preview.BeginData.clear();
+        preview.EndData.clear();
+        if (ValidateInput(inputs) && IsFileValid() && IsRangeValid()) {
+            try {
+                const TOpenFile file(param_.TargetFileName);
+                if (auto first = UnitTextAt(param_, file, param_.BeginAddress)) {
+                    preview.BeginData = *first;
+                    const std::int64_t last = std::int64_t{param_.EndAddress} - param_.UnitSize + 1;
+                    if (auto text = UnitTextAt(param_, file, last)) {
+                        preview.EndData = *text;
+                    }
+                }
+            } catch (...) {
+                // A failed open or read ends the preview silently.
+            }
+        }
+
+        // The marks judge the parameters as the validation left them: after a
+        // failed file test the addresses are an earlier validation's.
+        const bool fileValid = IsFileValid();
+        if (IsRangeValid()) {
+            preview.BeginWrong = preview.EndWrong = false;
+        } else if (fileValid) {
+            preview.BeginWrong = preview.EndWrong = true;
+        }
+        // Each address text is also judged on its own, as the range test
+        // cannot: rejected, or beyond the file's last byte, it marks its label.
+        preview.FileSize = fileValid ? FileSize(param_.TargetFileName) : -1;
+        if (IsAddressWrong(inputs.BeginText, preview.FileSize)) {
+            preview.BeginWrong = true;
+        }
+        if (IsAddressWrong(inputs.EndText, preview.FileSize)) {
+            preview.EndWrong = true;
+        }
+        preview.FileWrong = !fileValid;
+    } catch (...) {
+        // The preview never reports anything; the Sum command does.
+    }
+    Fire(OnPreviewChanged);
+}
+
+}  // namespace kestrum

@@ -1,0 +1,52 @@
+// The six inputs kept in the settings store between runs, and what the store
+// has to tell about itself.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Param.h"
+#include "platform/Registry.h"
+
+namespace kestrum {
+
+// Where the window keeps its inputs, below HKEY_CURRENT_USER.
+inline const std::string kSettingsKey = "\\Software\\ORVELT\\Kestrum";
+
+// The inputs as read back, in the order they are read and written. The read
+// stops at the first value that is missing or of the wrong type: that one and
+// every later one are empty, so the window keeps its own values for them (the
+// first run keeps the design values). The indexes are as stored, also out of
+// range: the radio groups clamp them as they are set.
+struct TStoredInputs {
+    std::optional<std::string> FileText;
+    std::optional<int> EndianIndex;
+    std::optional<int> UnitIndex;
+    std::optional<int> SignIndex;
+    std::optional<std::string> BeginText;
+    std::optional<std::string> EndText;
+};
+
+// Opens key (creating it) and reads what it holds; never throws.
+TStoredInputs LoadStoredInputs(const std::string& key);
+
+// Writes the six values, the addresses as typed (invalid texts too); stops at
+// the first failed write and keeps what was written before it. Never throws.
+void SaveStoredInputs(const std::string& key, const TInputs& inputs);
+
+// Tells each kind of store notice once in a window's life: a reset or a lost
+// save that goes untold looks like success.
+class TStoreNoticeTeller {
+public:
+    // The warning texts of the notices not told before. With toldElsewhere, a
+    // failure to save is being told by the exception that is on its way, and
+    // counts as told.
+    std::vector<std::string> Texts(const std::vector<TStoreNotice>& notices, bool toldElsewhere);
+
+private:
+    bool toldSetAside_ = false;
+    bool toldCannotSave_ = false;
+};
+
+}  // namespace kestrum

@@ -1,0 +1,162 @@
+#include "core/WindowCore.h"
+
+#include <exception>
+
+#include "core/SumJob.h"
+#include "engine/Messages.h"
+#include "engine/Validation.h"
+
+namespace kestrum {
+
+TWindowCore::TWindowCore(TWindowHost host) : host_(std::move(host)) {}
+
+TWindowCore::~TWindowCore() = default;
+
+bool TWindowCore::IsFileValid() const {
+    return kestrum::IsFileValid(param_);
+}
+
+bool TWindowCore::IsRangeValid() const {
+    return kestrum::IsRangeValid(param_);
+}
+
+bool TWindowCore::ValidateInput(const TInputs& inputs, std::string* errorText) {
+    return kestrum::ValidateInput(param_, inputs, errorText);
+}
+
+void TWindowCore::Sum(const TInputs& inputs) {
+    if (job_) {
+        Stop();  // the button is the stop button while a sum runs
+        return;
+    }
+    std::string error;
+    if (!ValidateInput(inputs, &error)) {
+        Warn(error);
+        return;
+    }
+    // The run goes on by itself; FinishSum tells its outcome.
+    try {
+        StartSum();
+    } catch (const ESumError& failure) {
+        Warn(failure.Message());
+    }
+}
+
+void TWindowCore::Stop() {
+    if (job_) {
+        job_->Monitor().Cancel();
+    }
+}
+
+void TWindowCore::StartSum() {
+    // The open comes first: its failure is told like any other of the run.
+    job_ = std::make_unique<TSumJob>(param_);
+    const int id = ++jobId_;
+    progress_ = 0;
+    // Nothing typed or clicked while the window still looks idle may reach it.
+    SetState(TSumState::Started);
+    host_.SetTimer(static_cast<int>(kShowProgressAfter.count()));
+    try {
+        job_->Start([this, id] { host_.Post([this, id] { FinishSum(id); }); });
+    } catch (...) {
+        // No thread to be had (ESumError): the window is as it was, the failure is told.
+        host_.SetTimer(0);
+        SetState(TSumState::Idle);
+        job_.reset();
+        throw;
+    }
+}
+
+void TWindowCore::TimerTick() {
+    if (!job_) {
+        host_.SetTimer(0);
+        return;
+    }
+    if (state_ == TSumState::Started) {
+        SetState(TSumState::Showing);
+        host_.SetTimer(kProgressEveryMs);
+    }
+    const std::uint64_t length = job_->Monitor().Length();
+    if (length > 0) {
+        const int progress = static_cast<int>(job_->Monitor().Done() * kProgressSteps / length);
+        if (progress != progress_) {
+            progress_ = progress;
+            Fire(OnProgressChanged);
+        }
+    }
+}
+
+void TWindowCore::FinishSum(int id) {
+    if (!job_ || jobId_ != id) {
+        return;  // a run the closing window has already ended
+    }
+    // The run's record, with the open file, goes last: after the total and
+    // the history, or after the warning box, also when the history throws.
+    const std::unique_ptr<TSumJob> job = std::move(job_);
+    job->Join();
+    host_.SetTimer(0);
+    SetState(TSumState::Idle);
+    if (job->Unexpected()) {
+        std::rethrow_exception(job->Unexpected());
+    }
+    if (job->Cancelled()) {
+        return;
+    }
+    if (!job->Failure().empty()) {
+        Warn(job->Failure());
+        return;
+    }
+    SetTotal(job->Total());
+    AddToHistory();
+}
+
+void TWindowCore::AbandonSum() {
+    if (!job_) {
+        return;
+    }
+    host_.SetTimer(0);
+    SetState(TSumState::Idle);
+    job_.reset();  // stops the run and waits for its thread
+}
+
+void TWindowCore::TellStoreNotices(bool toldElsewhere) {
+    for (const std::string& text : notices_.Texts(TakeStoreNotices(), toldElsewhere)) {
+        Warn(text);
+    }
+}
+
+void TWindowCore::AddToHistory() {
+    try {
+        Fire(OnAddHistory);
+    } catch (const ERegistryException&) {
+        TellStoreNotices(true);
+        throw;
+    }
+    TellStoreNotices();
+}
+
+void TWindowCore::SetState(TSumState state) {
+    if (state != state_) {
+        state_ = state;
+        Fire(OnSumStateChanged);
+    }
+}
+
+void TWindowCore::SetTotal(std::optional<std::int64_t> total) {
+    total_ = total;
+    Fire(OnTotalChanged);
+}
+
+void TWindowCore::Warn(const std::string& text) {
+    if (OnWarning) {
+        OnWarning(text);
+    }
+}
+
+void TWindowCore::Fire(const std::function<void()>& event) {
+    if (event) {
+        event();
+    }
+}
+
+}  // namespace kestrum

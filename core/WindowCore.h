@@ -1,0 +1,136 @@
+// The main window's behaviour without its controls: it keeps the sum's
+// parameters, judges the inputs for the preview and the marking, runs the Sum
+// command on a thread of its own with its progress and stop, and tells the
+// store's notices. The window hands it the inputs as values and shows what its
+// getters say when its events fire; tests drive it without any toolkit.
+//
+// A sum moves through three states:
+//   Idle     no run; every input may change.
+//   Started  the run goes on, the window looks idle but takes no input (the
+//            wait cursor), so that a run within half a second looks as a
+//            blocking one did;
+//   Showing  after half a second: the inputs are disabled, the Sum button
+//            stops the run, the progress shows in place of the totals.
+// Sum moves Idle to Started, the first TimerTick Started to Showing; the run's
+// end (FinishSum, posted by its thread), Stop's cancelled run and AbandonSum
+// move back to Idle.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/StoredInputs.h"
+#include "engine/Param.h"
+#include "platform/File.h"
+
+namespace kestrum {
+
+class TSumJob;
+
+// What the preview shows for the inputs of the last refresh.
+struct TPreview {
+    // The first and the last unit of the range as bytes ("12 34 "); empty when
+    // the inputs fail a test or the unit cannot be read.
+    std::string BeginData;
+    std::string EndData;
+    // Labels to mark as wrong (red). A refresh that cannot judge an input
+    // leaves its mark as it was.
+    bool FileWrong = false;
+    bool BeginWrong = false;
+    bool EndWrong = false;
+    // The size of a valid file in bytes; -1 for none.
+    std::int64_t FileSize = -1;
+};
+
+enum class TSumState { Idle, Started, Showing };
+
+// What the core asks of the window it works for.
+struct TWindowHost {
+    // Runs callback on the window's thread after the events already waiting
+    // there; called from the run's thread.
+    std::function<void(std::function<void()>)> Post;
+    // Calls TimerTick every milliseconds from now on; 0 stops it.
+    std::function<void(int milliseconds)> SetTimer;
+};
+
+class TWindowCore {
+public:
+    // The progress runs from 0 to this many steps.
+    static constexpr int kProgressSteps = 1000;
+    static constexpr int kProgressEveryMs = 100;
+
+    explicit TWindowCore(TWindowHost host);
+    ~TWindowCore();  // stops a run and waits for its thread, firing nothing
+    TWindowCore(const TWindowCore&) = delete;
+    TWindowCore& operator=(const TWindowCore&) = delete;
+
+    // ---- status
+    // The parameters as the last validation left them.
+    const TParam& Param() const { return param_; }
+    bool IsFileValid() const;
+    bool IsRangeValid() const;
+    const TPreview& Preview() const { return preview_; }
+    // The total that the window shows; empty once an input changed.
+    const std::optional<std::int64_t>& Total() const { return total_; }
+    TSumState SumState() const { return state_; }
+    bool SumRunning() const { return state_ != TSumState::Idle; }
+    // The share of the running sum done, 0 to kProgressSteps.
+    int Progress() const { return progress_; }
+
+    // ---- actions
+    // Fills Param from the inputs; errorText, when given, gets the failure text.
+    bool ValidateInput(const TInputs& inputs, std::string* errorText = nullptr);
+    // After every change of an input: clears the total, reads the range's first
+    // and last unit and judges the inputs. Never throws; does nothing while a
+    // sum runs (the inputs cannot change, and the file is the run's).
+    void RefreshPreview(const TInputs& inputs);
+    // The Sum command: validates and starts the run, or tells why not; while a
+    // sum runs, stops it. Throws only what the exception display should show.
+    void Sum(const TInputs& inputs);
+    void Stop();
+    // The timer the core asked for has fired.
+    void TimerTick();
+    // Ends a run at once without its outcome (the window closes).
+    void AbandonSum();
+    // Shows what the settings store has to tell, each kind once.
+    void TellStoreNotices(bool toldElsewhere = false);
+    // Records the file name in the history (OnAddHistory), then tells what the
+    // store has to tell. A failed save of the history reaches the exception
+    // display, which tells why; a box of its own would say it twice.
+    void AddToHistory();
+
+    // ---- events (the window sets them; each may be left empty)
+    std::function<void()> OnPreviewChanged;
+    std::function<void()> OnTotalChanged;
+    std::function<void()> OnSumStateChanged;
+    std::function<void()> OnProgressChanged;
+    // A warning for a box captioned with the program's name.
+    std::function<void(const std::string& text)> OnWarning;
+    // The window's history takes the file field's text (may throw
+    // ERegistryException when the store cannot be written).
+    std::function<void()> OnAddHistory;
+
+private:
+    void StartSum();  // throws ESumError: the file cannot be opened, no thread to be had
+    void FinishSum(int id);
+    void SetState(TSumState state);
+    void SetTotal(std::optional<std::int64_t> total);
+    void Warn(const std::string& text);
+    static void Fire(const std::function<void()>& event);
+
+    TWindowHost host_;
+    TParam param_;
+    TPreview preview_;
+    std::optional<std::int64_t> total_;
+    TSumState state_ = TSumState::Idle;
+    int progress_ = 0;
+    std::unique_ptr<TSumJob> job_;
+    int jobId_ = 0;
+    TStoreNoticeTeller notices_;
+};
+
+}  // namespace kestrum

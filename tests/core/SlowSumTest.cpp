@@ -1,0 +1,131 @@
+// The Sum command on a file whose reads the test holds back, so that a run
+// lasts as long as the test needs: it stays quiet for half a second, then
+// shows its progress; it stops without a trace, and the closing window ends it
+// at once.
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/SumRun.h"
+#include "tests/core/CoreFixture.h"
+#include "tests/engine/StandInFile.h"
+
+namespace kestrum::test {
+namespace {
+
+constexpr char kFile[] = "slow.bin";
+constexpr int kBlocks = 8;
+constexpr char kEnd[] = "1FFFFF";  // the last byte of kBlocks blocks
+
+class SlowSumTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        standin::Files()[kFile] = standin::TFile{
+            std::vector<std::uint8_t>(kBlocks * kSumBlockBytes, 0x01), TFileStamp{1, 2, 0, 1, 1}};
+        core_->OnSumStateChanged = [this] { states_.push_back(core_->SumState()); };
+    }
+    void TearDown() override {
+        standin::ReleaseReads();
+        CoreTest::TearDown();
+    }
+
+    // A total to keep, then the sum started with reads held after the first
+    // readsThrough.
+    void StartSlowSum(int readsThrough) {
+        const std::string data = "data.bin";
+        standin::Files()[data] = standin::TFile{{0x05}, TFileStamp{1, 3, 0, 1, 1}};
+        RunSum(Inputs(data, 0, 0, "0", "0"));
+        ASSERT_EQ(core_->Total(), 5);
+        states_.clear();
+        historyAdds_ = 0;
+        standin::HoldReadsAfter(readsThrough);
+        core_->Sum(Inputs(kFile, 0, 0, "0", kEnd));
+    }
+
+    // Ticks the timer as the window's would until ready() holds; false after a minute.
+    bool TickUntil(const std::function<bool()>& ready) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!ready() && std::chrono::steady_clock::now() < deadline) {
+            core_->TimerTick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return ready();
+    }
+
+    // As when no sum runs, the total as it was before.
+    void ExpectIdle() {
+        EXPECT_FALSE(core_->SumRunning());
+        EXPECT_EQ(timerMs_, 0);
+        EXPECT_TRUE(warnings_.empty());
+        EXPECT_EQ(core_->Total(), 5);
+        EXPECT_EQ(historyAdds_, 0) << "no history entry";
+        EXPECT_EQ(standin::OpenHandles(), 0) << "the file is closed";
+    }
+
+    std::vector<TSumState> states_;
+};
+
+TEST_F(SlowSumTest, LongSumShowsItsProgressAndStopsWithoutATrace) {
+    const std::function<void(TWindowCore&)> stops[] = {
+        [](TWindowCore& core) { core.Stop(); },
+        [this](TWindowCore& core) { core.Sum(Inputs("other.bin", 0, 0, "0", "0")); },
+    };
+    for (const auto& stop : stops) {
+        StartSlowSum(2);
+        ASSERT_EQ(core_->SumState(), TSumState::Started);
+        EXPECT_EQ(timerMs_, 500);
+        core_->TimerTick();  // half a second later
+        EXPECT_EQ(core_->SumState(), TSumState::Showing);
+        EXPECT_EQ(timerMs_, TWindowCore::kProgressEveryMs);
+        ASSERT_TRUE(TickUntil([&] {
+            return core_->Progress() == TWindowCore::kProgressSteps * 2 / kBlocks;
+        })) << "progress "
+            << core_->Progress();
+        EXPECT_EQ(standin::OpenHandles(), 1) << "the run holds the file open";
+        core_->RefreshPreview(Inputs(kFile, 0, 0, "0", "0"));
+        EXPECT_EQ(core_->Total(), 5) << "no refresh while the sum runs";
+
+        stop(*core_);
+        standin::ReleaseReads();
+        WaitForSum();
+        ExpectIdle();
+        EXPECT_EQ(states_, (std::vector<TSumState>{TSumState::Started, TSumState::Showing,
+                                                   TSumState::Idle}));
+    }
+}
+
+// A run that ends within half a second never shows.
+TEST_F(SlowSumTest, ShortSumStaysQuiet) {
+    StartSlowSum(0);
+    EXPECT_EQ(core_->SumState(), TSumState::Started);
+    standin::ReleaseReads();
+    WaitForSum();
+    EXPECT_EQ(core_->Total(), kBlocks * kSumBlockBytes);
+    EXPECT_EQ(historyAdds_, 1);
+    EXPECT_EQ(states_, (std::vector<TSumState>{TSumState::Started, TSumState::Idle}));
+    EXPECT_EQ(standin::OpenHandles(), 0);
+}
+
+TEST_F(SlowSumTest, AbandoningEndsTheRunAtOnce) {
+    StartSlowSum(1);
+    core_->TimerTick();
+    ASSERT_EQ(core_->SumState(), TSumState::Showing);
+    while (standin::ReadsHeld() == 0) {
+        std::this_thread::yield();
+    }
+    // The held read ends a little later, as a slow disk's would.
+    std::thread disk([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        standin::ReleaseReads();
+    });
+    core_->AbandonSum();
+    disk.join();
+    ExpectIdle();
+    // The run's end, posted meanwhile, tells nothing.
+    ASSERT_TRUE(posted_.RunNext());
+    ExpectIdle();
+}
+
+}  // namespace
+}  // namespace kestrum::test
