@@ -1,6 +1,9 @@
 // The Sum command: its outcome, its warnings, and the history update after it.
 #include <filesystem>
+#include <system_error>
+#include <thread>
 
+#include "core/SumJob.h"
 #include "engine/Messages.h"
 #include "platform/Exception.h"
 #include "tests/core/CoreFixture.h"
@@ -81,6 +84,30 @@ TEST_F(SumTest, RunFailureWarnsAndLeavesTheTotal) {
         EXPECT_EQ(core_->Total(), 510);
         EXPECT_EQ(historyAdds_, 0);
     }
+}
+
+// A system that has no thread to give: the Sum command says so, changes
+// nothing, and a later Sum runs.
+TEST_F(SumTest, SumWithoutAThreadIsToldAndChangesNothing) {
+    const std::string target = WriteFile("data.bin", {0x00, 0x07});
+    RunSum(Inputs(target, 0, 0, "0", "0"));
+    ASSERT_EQ(core_->Total(), 0);
+    std::vector<TSumState> states;
+    core_->OnSumStateChanged = [&] { states.push_back(core_->SumState()); };
+    const auto start = TSumJob::StartThread;
+    TSumJob::StartThread = [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    core_->Sum(Inputs(target, 0, 0, "0", "1"));
+    TSumJob::StartThread = start;
+    EXPECT_EQ(warnings_, std::vector<std::string>{"合計計算を始められませんでした。"});
+    EXPECT_FALSE(core_->SumRunning());
+    EXPECT_EQ(states, (std::vector<TSumState>{TSumState::Started, TSumState::Idle}));
+    EXPECT_EQ(timerMs_, 0);
+    EXPECT_EQ(core_->Total(), 0);
+
+    RunSum(Inputs(target, 0, 0, "0", "1"));
+    EXPECT_EQ(core_->Total(), 7);
 }
 
 // A store that cannot take the history makes the update throw after the total
