@@ -112,8 +112,11 @@ void TFormKestrum::CreateControls() {
     // is drawn smaller rather than run into "Hex:" or off the window.
     LabelSumDec->SetFitWidth(Label7->Left() - 8 - LabelSumDec->Left());
     LabelSumHex->SetFitWidth(ClientWidth() - 8 - LabelSumHex->Left());
-    // The same for the file caption, where a stand-in font is wider than the design's.
+    // The same for the captions of the file field and the address edits, where
+    // a stand-in font is wider than the design's.
     LabelFName->SetFitWidth(HCBoxTgtFile->Left() - LabelFName->Left());
+    LabelBeginAddr->SetFitWidth(EditBeginAddr->Left() - LabelBeginAddr->Left());
+    LabelEndAddr->SetFitWidth(EditEndAddr->Left() - LabelEndAddr->Left());
     CreateInfoControls();
 
     // The totals and the previewed bytes are there to be copied.

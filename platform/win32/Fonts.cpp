@@ -65,23 +65,29 @@ bool DrawsTheWindowsTexts(const std::wstring& family) {
            std::none_of(glyphs.begin(), glyphs.end(), [](WORD glyph) { return glyph == 0xFFFF; });
 }
 
+// The first faces found of each pitch.
 struct FaceSearch {
-    std::wstring found;
+    std::wstring proportional;
+    std::wstring fixed;
 };
 
 // Vertical twins ("@...") and bitmap faces, which cannot be drawn smaller to
 // fit a width, are passed over.
-int CALLBACK NoteUsableFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM search) {
+int CALLBACK NoteUsableFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM found) {
+    auto& search = *reinterpret_cast<FaceSearch*>(found);
     const std::wstring family = font->lfFaceName;
-    if (family.empty() || family[0] == L'@' || (type & RASTER_FONTTYPE) ||
-        !DrawsTheWindowsTexts(family)) {
-        return 1;  // go on
+    const bool fixed = (font->lfPitchAndFamily & 0x3) == FIXED_PITCH;
+    std::wstring& slot = fixed ? search.fixed : search.proportional;
+    if (slot.empty() && !family.empty() && family[0] != L'@' && !(type & RASTER_FONTTYPE) &&
+        DrawsTheWindowsTexts(family)) {
+        slot = family;
     }
-    reinterpret_cast<FaceSearch*>(search)->found = family;
-    return 0;
+    return search.proportional.empty() ? 1 : 0;  // 0: done
 }
 
-// The first Japanese face of the system that draws the window's texts.
+// The first Japanese face of the system that draws the window's texts; one of
+// fixed pitch only where there is no other, as its kana are as wide as kanji
+// and the captions of the layout would not fit.
 std::wstring FirstUsableJapaneseFace() {
     LOGFONTW query{};
     query.lfCharSet = SHIFTJIS_CHARSET;
@@ -89,7 +95,7 @@ std::wstring FirstUsableJapaneseFace() {
     HDC screen = GetDC(nullptr);
     EnumFontFamiliesExW(screen, &query, NoteUsableFace, reinterpret_cast<LPARAM>(&search), 0);
     ReleaseDC(nullptr, screen);
-    return search.found;
+    return search.proportional.empty() ? search.fixed : search.proportional;
 }
 
 // The family asked for, else the UI fonts of newer Windows that cover

@@ -163,6 +163,16 @@ bool DrawsItsText(HWND hwnd) {
     return mapped == text.size() && glyphs.find(wchar_t(0xFFFF)) == std::wstring::npos;
 }
 
+bool HasVariablePitch(HWND hwnd) {
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0;  // the bit's name says the opposite
+}
+
 // A form's family that is missing, or that claims Japanese but has no digits
 // (Droid Sans Fallback, which the test set-up installs for this), gives way to
 // a face that draws the window's texts: a long total is drawn, not boxes, and
@@ -185,6 +195,10 @@ TEST(Fonts, AFamilyThatCannotDrawTheTextsGivesWayToOneThatCan) {
         EXPECT_TRUE(DrawsItsText(Hwnd(*total)));
         EXPECT_LE(total->Width(), 128);
         EXPECT_GT(total->Width(), 64);
+        // Of variable pitch where there is one (IPAPGothic is installed): a
+        // face of fixed pitch draws kana as wide as kanji, too wide for the
+        // captions of the layout.
+        EXPECT_TRUE(HasVariablePitch(Hwnd(*caption)));
     }
 }
 
