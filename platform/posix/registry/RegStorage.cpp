@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -320,11 +319,9 @@ bool StoreLock::Lock(std::string& error, const LockWaits& waits) {
             lastChange = now;
         }
         if (now - lastChange >= waits.unchanged || now - start >= waits.busy) {
-            const auto held = std::chrono::duration<double>(now - start);
-            char seconds[32];
-            std::snprintf(seconds, sizeof seconds, "%.1f", held.count());
-            error = "ほかのプログラムがロックファイル " + lockPath_ + " を " + seconds +
-                    " 秒使ったまま放しません。";
+            const auto held = std::chrono::duration_cast<std::chrono::seconds>(now - start);
+            error = "ほかのプログラムがロックファイル " + lockPath_ + " を " +
+                    std::to_string(held.count()) + " 秒を超えて使ったまま放しません。";
             return false;
         }
         std::this_thread::sleep_for(kLockPoll);
