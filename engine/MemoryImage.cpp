@@ -64,9 +64,6 @@ TMemoryImage TImageBuilder::Finish(TImageFormat format) && {
                 segments.push_back({run.Address, run.Size, run.Offset});
             }
         }
-        if (bytes_.capacity() > bytes_.size() + bytes_.size() / 8) {
-            bytes_.shrink_to_fit();
-        }
         image.bytes_ = std::move(bytes_);
         return image;
     }

@@ -71,7 +71,9 @@ struct TImageConflict {
 class TImageBuilder {
 public:
     // expectedBytes: how many data bytes the file can hold at most, so that the
-    // buffer is taken once (capped at kMaxImageBytes).
+    // buffer is taken once (capped at kMaxImageBytes). What the data do not
+    // fill of it is never touched, so it costs address space, not memory; it
+    // is not given back, since that would copy all the data once more.
     explicit TImageBuilder(std::uint64_t expectedBytes);
 
     // Adds count bytes at address; address + count - 1 must not pass FFFFFFFF
