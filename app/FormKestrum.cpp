@@ -72,6 +72,10 @@ void TFormKestrum::FormCreate() {
 
 void TFormKestrum::FormShow() {
     LoadSettings();
+    if (!StartFileName.empty()) {
+        HCBoxTgtFile->SetText(StartFileName);
+        AddToHistory();
+    }
     ValidateInput();
     RefreshPreview();
     TellStoreNotices();

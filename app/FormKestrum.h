@@ -85,6 +85,11 @@ public:
     void FormDropFiles(const std::vector<std::string>& fileNames);
     void TimerSumTimer();
 
+    // A file named on the command line (or dropped on the program's icon),
+    // before the window is shown: it takes the stored file's place, as if
+    // Browse had chosen it.
+    void SetStartFile(const std::string& fileName) { StartFileName = fileName; }
+
     // True from the Sum command until its run has ended (for tests too).
     bool SumRunning() const { return Core.SumRunning(); }
 
@@ -153,6 +158,7 @@ private:
         std::string goCaption;
     };
     std::optional<TSumLook> SumLook;  // while the run shows
+    std::string StartFileName;  // SetStartFile
 };
 
 // The program's one window, as Application->CreateForm sets it.

@@ -23,6 +23,11 @@ bool FileExists(const std::string& fileName);
 // something else (a directory, a FIFO, a device).
 std::int64_t FileSize(const std::string& fileName);
 
+// The name made absolute against the current folder, so that it still names
+// the same file once stored and read back from elsewhere; an absolute name,
+// or one that cannot be made absolute, comes back as it is.
+std::string FullFileName(const std::string& fileName);
+
 // Opens an existing file for reading only. Never creates, changes or truncates
 // the file, never blocks (a FIFO without a writer, a device), and the handle is
 // not inherited by child processes. Returns kInvalidHandle on failure.

@@ -89,6 +89,8 @@ if [ "$gui" = ON ] && [ -f "$desktop" ]; then
     fail "desktop-file-validate: $report"
   fi
   exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+  # "Open with" hands the program the file.
+  grep -qx "Exec=$exec_name %f" "$desktop" || fail "the desktop entry's Exec does not pass the file (%f)"
   [ -x "$prefix/$bindir/$exec_name" ] || fail "the desktop entry runs '$exec_name', not an installed program"
   # The window's X11 class is the program's name, whatever it was started as.
   wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")

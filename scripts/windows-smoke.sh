@@ -90,4 +90,20 @@ expect "$settings" BeginAddr REG_SZ 0
 expect "$settings" EndAddr REG_SZ FF
 # Only a sum that succeeded puts the file into the history.
 expect "$history" 0 REG_SZ "$file"
-echo "windows-smoke: the window summed, closed and stored its settings; picture in $shot"
+
+# kestrum.exe FILE, as "Open with" and a file dropped on the program's icon
+# start it: the file, by its full name, takes the stored one's place.
+(cd "$work" && exec "$WINE" "$exe" "$file") &
+app=$!
+win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kestrum$' | head -n 1) || true
+[ -n "$win" ] || fail "the Kestrum window did not appear within 60 seconds when given a file"
+sleep 1
+xdotool windowfocus --sync "$win"
+xdotool key alt+F4
+wait "$app" || fail "kestrum.exe FILE did not end normally"
+settings=$("$WINE" reg query 'HKCU\Software\ORVELT\Kestrum' 2>/dev/null | tr -d '\r')
+grep -qE '^    TgtFName    REG_SZ    [A-Z]:\\.*\\'"$file"'$' <<<"$settings" ||
+  fail "kestrum.exe $file did not open it by its full name; the key holds:"$'\n'"$settings"
+version=$("$WINE" "$exe" --version | tr -d '\r') || fail "kestrum.exe --version failed"
+[[ $version == "kestrum "* ]] || fail "kestrum.exe --version printed '$version'"
+echo "windows-smoke: the window summed, closed and stored its settings, opened the file it was given; picture in $shot"

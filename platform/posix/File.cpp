@@ -43,6 +43,18 @@ std::int64_t FileSize(const std::string& fileName) {
     return static_cast<std::int64_t>(info.st_size);
 }
 
+std::string FullFileName(const std::string& fileName) {
+    if (fileName.empty() || fileName.front() == '/') {
+        return fileName;
+    }
+    std::string folder(4096, '\0');
+    if (!::getcwd(folder.data(), folder.size())) {
+        return fileName;
+    }
+    folder.resize(std::char_traits<char>::length(folder.c_str()));
+    return folder + (folder.back() == '/' ? "" : "/") + fileName;
+}
+
 THandle FileOpenRead(const std::string& fileName) {
     // O_NONBLOCK keeps a FIFO without a writer or a terminal from freezing the
     // caller; it has no effect on regular files.

@@ -47,6 +47,24 @@ std::int64_t FileSize(const std::string& fileName) {
                                      entry.nFileSizeLow);
 }
 
+std::string FullFileName(const std::string& fileName) {
+    if (fileName.empty()) {
+        return fileName;
+    }
+    const std::wstring wide = win32::Widen(fileName);
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (length == 0) {
+        return fileName;
+    }
+    std::wstring full(length, L'\0');
+    const DWORD written = ::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length) {
+        return fileName;
+    }
+    full.resize(written);
+    return win32::Narrow(full);
+}
+
 THandle FileOpenRead(const std::string& fileName) {
     if (fileName.empty()) {
         return kInvalidHandle;

@@ -84,6 +84,31 @@ TEST_F(SettingsTest, WhatOneWindowStoresTheNextOneShows) {
     EXPECT_TRUE(boxes_.empty());
 }
 
+// kestrum FILE: the file named on the command line takes the stored one's
+// place, with its preview, and goes to the top of the history as a chosen
+// file does; the other stored inputs stay.
+TEST_F(SettingsTest, AStartFileTakesTheStoredFilesPlaceWithItsPreview) {
+    const std::string stored = WriteFile("stored.bin", {9, 9, 9, 9});
+    const std::string named = WriteFile("named.bin", {0x12, 0x34, 0x56, 0x78});
+    Store({{"TgtFName", stored},
+           {"Endian", 0},
+           {"Unit", 1},
+           {"Sign", 0},
+           {"BeginAddr", "0"},
+           {"EndAddr", "3"}});
+    auto form = std::make_unique<TFormKestrum>();
+    Application->HandleEvent(form->OnCreate);
+    form->SetStartFile(named);
+    form->Show();
+    Application->ProcessMessages();
+    EXPECT_EQ(Shown(*form), (TShownInputs{named, 0, 1, 0, "0", "3"}));
+    EXPECT_EQ(form->LabelBeginData->Caption(), "12 34 ");
+    EXPECT_EQ(form->LabelEndData->Caption(), "56 78 ");
+    ASSERT_GT(form->HCBoxTgtFile->Items().Count(), 0);
+    EXPECT_EQ(form->HCBoxTgtFile->Items().Get(0), named);
+    EXPECT_TRUE(boxes_.empty());
+}
+
 // Far longer than an edit takes by default: forty thousand leading zeros
 // make a valid address, and an invalid text is kept as typed, whatever its
 // length.
