@@ -50,7 +50,7 @@ void TWindowCore::RefreshPreview(const TInputs& inputs) {
         preview.EndData.clear();
         if (ValidateInput(inputs) && IsFileValid() && IsRangeValid()) {
             try {
-                const TOpenFile file(param_.TargetFileName);
+                const TOpenFile file(param_.TargetFileName, TOpenFile::EWatch::None);
                 if (auto first = UnitTextAt(param_, file, param_.BeginAddress)) {
                     preview.BeginData = *first;
                     const std::int64_t last = std::int64_t{param_.EndAddress} - param_.UnitSize + 1;

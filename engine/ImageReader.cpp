@@ -182,7 +182,7 @@ TImageFormat ChooseFileFormat(const std::string& fileName, TImageChoice choice) 
     if (choice != TImageChoice::Auto) {
         return ChooseImageFormat(TMemorySource({}), choice);
     }
-    const TOpenFile file(fileName);
+    const TOpenFile file(fileName, TOpenFile::EWatch::None);  // a glance at its start
     return DetectImageFormat(TFileSource(file.Handle()));
 }
 

@@ -4,12 +4,14 @@
 
 namespace kestrum {
 
-TOpenFile::TOpenFile(const std::string& fileName) : handle_(FileOpenRead(fileName)) {
+TOpenFile::TOpenFile(const std::string& fileName, EWatch watch) : handle_(FileOpenRead(fileName)) {
     if (handle_ < 0) {
         throw ESumError(msg::kCannotOpen);
     }
     // The watch first: a change between the two is seen by it at least.
-    watch_ = FileWatchStart(handle_);
+    if (watch == EWatch::ForChanges) {
+        watch_ = FileWatchStart(handle_);
+    }
     opened_ = FileStamp(handle_);
 }
 

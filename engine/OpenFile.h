@@ -11,8 +11,13 @@ namespace kestrum {
 // An open file, read-only, closed when the object goes away.
 class TOpenFile {
 public:
+    // Whether the system's watch looks out for changes beside the stamp. A sum
+    // wants it; a glance at a few bytes (the preview) goes without, since
+    // ending a watch takes milliseconds.
+    enum class EWatch { ForChanges, None };
+
     // Throws ESumError(kCannotOpen) when the file cannot be opened.
-    explicit TOpenFile(const std::string& fileName);
+    explicit TOpenFile(const std::string& fileName, EWatch watch = EWatch::ForChanges);
     ~TOpenFile();
     TOpenFile(const TOpenFile&) = delete;
     TOpenFile& operator=(const TOpenFile&) = delete;

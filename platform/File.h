@@ -112,7 +112,9 @@ THandle FileWatchStart(THandle file);
 // invalid watch gives false.
 bool FileWatchSawChange(THandle watch);
 
-// Ends a watch; an invalid one is ignored.
+// Ends a watch; an invalid one is ignored. This may take milliseconds (on
+// Linux the system waits until no one can be reading the watch's events):
+// one watch for a sum, not one for every glance at a file.
 void FileWatchStop(THandle watch);
 
 }  // namespace kestrum
