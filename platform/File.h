@@ -46,9 +46,9 @@ std::int64_t FilePosition(THandle handle);
 std::size_t FileRead(THandle handle, void* buffer, std::size_t count);
 
 // Reads up to count bytes at an absolute offset, as FileRead does, without
-// using the handle's position, so several threads may read one handle at
-// once. Returns how many arrived (0 at end of file, on a read error or for a
-// negative offset). Whether it moves the position differs by system.
+// using or moving the handle's position, so several threads may read one
+// handle at once, and the system runs their reads side by side. Returns how
+// many arrived (0 at end of file, on a read error or for a negative offset).
 std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count);
 
 // The value of FileReadAtCached where the system cannot tell what its file

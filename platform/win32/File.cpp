@@ -2,8 +2,12 @@
 #include "platform/File.h"
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <string>
 
 #include "platform/win32/WideText.h"
 
@@ -11,13 +15,45 @@ namespace kestrum {
 
 namespace {
 
-HANDLE ToHandle(THandle handle) {
-    return reinterpret_cast<HANDLE>(handle);
+// The handle is opened for overlapped reads, so that the reads of several
+// threads run at once (on a handle without it the system does one at a time).
+// Such a handle has no position of its own: the position of FileSeek,
+// FilePosition and FileRead is kept here, used by one thread at a time.
+struct TOpenHandle {
+    HANDLE File;
+    std::int64_t Position = 0;
+    // What FileRead read ahead of the position: each read of such a handle
+    // costs far more than a copy, and a unit-by-unit reader asks for a few
+    // bytes at a time. The bytes cannot go stale: while the handle is open no
+    // other program can open the file, let alone write it.
+    std::unique_ptr<unsigned char[]> Ahead;  // kAheadBytes, made by the first FileRead
+    std::int64_t AheadAt = 0;
+    std::size_t AheadLength = 0;
+};
+
+constexpr std::size_t kAheadBytes = 64 * 1024;
+
+TOpenHandle* ToOpen(THandle handle) {
+    return handle >= 0 ? reinterpret_cast<TOpenHandle*>(handle) : nullptr;
 }
 
-bool IsValid(THandle handle) {
-    return handle >= 0;
-}
+// The event that a thread waits on for its own reads: with several reads of
+// one handle in flight, the handle itself cannot tell whose read ended.
+class TReadEvent {
+public:
+    TReadEvent() : event_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~TReadEvent() {
+        if (event_ != nullptr) {
+            ::CloseHandle(event_);
+        }
+    }
+    TReadEvent(const TReadEvent&) = delete;
+    TReadEvent& operator=(const TReadEvent&) = delete;
+    HANDLE Get() const { return event_; }
+
+private:
+    HANDLE event_;
+};
 
 }  // namespace
 
@@ -73,9 +109,9 @@ THandle FileOpenRead(const std::string& fileName) {
     // while the sum holds it no other program can open it, so the bytes cannot
     // change under the run. No security attributes: child processes do not
     // inherit the handle.
-    const HANDLE file =
-        ::CreateFileW(win32::Widen(fileName).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE file = ::CreateFileW(
+        win32::Widen(fileName).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OVERLAPPED, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return kInvalidHandle;
     }
@@ -84,54 +120,56 @@ THandle FileOpenRead(const std::string& fileName) {
         ::CloseHandle(file);
         return kInvalidHandle;
     }
-    return reinterpret_cast<THandle>(file);
+    auto* open = new (std::nothrow) TOpenHandle{file, 0, nullptr, 0, 0};
+    if (open == nullptr) {
+        ::CloseHandle(file);
+        return kInvalidHandle;
+    }
+    return reinterpret_cast<THandle>(open);
 }
 
 bool FileSeek(THandle handle, std::int64_t offset) {
-    if (!IsValid(handle) || offset < 0) {
+    TOpenHandle* open = ToOpen(handle);
+    if (open == nullptr || offset < 0) {
         return false;
     }
-    LARGE_INTEGER distance;
-    distance.QuadPart = offset;
-    return ::SetFilePointerEx(ToHandle(handle), distance, nullptr, FILE_BEGIN) != 0;
+    open->Position = offset;
+    return true;
 }
 
 std::int64_t FilePosition(THandle handle) {
-    if (!IsValid(handle)) {
-        return -1;
-    }
-    LARGE_INTEGER zero;
-    zero.QuadPart = 0;
-    LARGE_INTEGER position;
-    if (!::SetFilePointerEx(ToHandle(handle), zero, &position, FILE_CURRENT)) {
-        return -1;
-    }
-    return position.QuadPart;
+    const TOpenHandle* open = ToOpen(handle);
+    return open != nullptr ? open->Position : -1;
 }
 
 namespace {
 
-// Reads until count bytes arrived or the file ends, at the handle's position or,
-// when offset is not negative, at that offset. A read error counts as the end:
-// what has not arrived counts as none.
-std::size_t ReadAll(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
+// Reads until count bytes arrived or the file ends. A read error counts as the
+// end: what has not arrived counts as none.
+std::size_t ReadAll(HANDLE file, std::int64_t offset, void* buffer, std::size_t count) {
+    thread_local const TReadEvent event;
+    if (event.Get() == nullptr) {
+        return 0;
+    }
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        // On a handle opened without FILE_FLAG_OVERLAPPED, the offset in the
-        // OVERLAPPED makes this a plain blocking read at that offset; the
-        // system keeps reads on one handle from mixing.
         OVERLAPPED where{};
-        if (offset >= 0) {
-            const std::uint64_t at = static_cast<std::uint64_t>(offset) + done;
-            where.Offset = static_cast<DWORD>(at);
-            where.OffsetHigh = static_cast<DWORD>(at >> 32);
-        }
-        // One ReadFile takes a 32-bit count.
+        const std::uint64_t at = static_cast<std::uint64_t>(offset) + done;
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        // The low bit of the event keeps the read from being posted to a
+        // completion port: none is attached, and asking costs a call more.
+        where.hEvent = reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(event.Get()) | 1);
+        // One ReadFile takes a 32-bit count. It either ends at once or goes on
+        // in the background (ERROR_IO_PENDING); either way the result comes
+        // from GetOverlappedResult, which waits for this read alone. At the
+        // end of the file it fails with ERROR_HANDLE_EOF.
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
         DWORD got = 0;
-        if (!::ReadFile(ToHandle(handle), out + done, want, &got, offset >= 0 ? &where : nullptr) ||
-            got == 0) {
+        if ((!::ReadFile(file, out + done, want, nullptr, &where) &&
+             ::GetLastError() != ERROR_IO_PENDING) ||
+            !::GetOverlappedResult(file, &where, &got, TRUE) || got == 0) {
             break;
         }
         done += got;
@@ -139,14 +177,41 @@ std::size_t ReadAll(THandle handle, std::int64_t offset, void* buffer, std::size
     return done;
 }
 
+// A short read at the position, served from what was read ahead, which first
+// moves there when it does not hold all of the bytes asked for.
+std::size_t ReadAhead(TOpenHandle& open, void* buffer, std::size_t count) {
+    const std::int64_t at = open.Position;
+    if (at < open.AheadAt || at + static_cast<std::int64_t>(count) >
+                                 open.AheadAt + static_cast<std::int64_t>(open.AheadLength)) {
+        open.AheadLength = ReadAll(open.File, at, open.Ahead.get(), kAheadBytes);
+        open.AheadAt = at;
+    }
+    const auto from = static_cast<std::size_t>(at - open.AheadAt);
+    const std::size_t got = std::min(count, open.AheadLength - from);
+    std::copy_n(open.Ahead.get() + from, got, static_cast<unsigned char*>(buffer));
+    return got;
+}
+
 }  // namespace
 
 std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
-    return IsValid(handle) ? ReadAll(handle, -1, buffer, count) : 0;
+    TOpenHandle* open = ToOpen(handle);
+    if (open == nullptr) {
+        return 0;
+    }
+    if (count < kAheadBytes && !open->Ahead) {
+        open->Ahead.reset(new (std::nothrow) unsigned char[kAheadBytes]);
+    }
+    const std::size_t got = count < kAheadBytes && open->Ahead
+                                ? ReadAhead(*open, buffer, count)
+                                : ReadAll(open->File, open->Position, buffer, count);
+    open->Position += static_cast<std::int64_t>(got);
+    return got;
 }
 
 std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
-    return IsValid(handle) && offset >= 0 ? ReadAll(handle, offset, buffer, count) : 0;
+    const TOpenHandle* open = ToOpen(handle);
+    return open != nullptr && offset >= 0 ? ReadAll(open->File, offset, buffer, count) : 0;
 }
 
 // Windows has no read that leaves out what its cache lacks.
@@ -154,8 +219,35 @@ std::size_t FileReadAtCached(THandle, std::int64_t, void*, std::size_t) {
     return kCacheUnknown;
 }
 
-bool FileOnRotatingDisk(THandle) {
-    return false;
+bool FileOnRotatingDisk(THandle handle) {
+    // The volume that holds the file, by its GUID path ("\\?\Volume{...}\dir\file"
+    // cut after the braces), asks its disk whether a seek costs time.
+    const TOpenHandle* open = ToOpen(handle);
+    wchar_t path[MAX_PATH + 64];
+    if (open == nullptr ||
+        ::GetFinalPathNameByHandleW(open->File, path, MAX_PATH + 64, VOLUME_NAME_GUID) == 0) {
+        return false;
+    }
+    std::wstring volume(path);
+    const std::size_t brace = volume.find(L'}');
+    if (brace == std::wstring::npos) {
+        return false;
+    }
+    volume.resize(brace + 1);
+    const HANDLE device = ::CreateFileW(volume.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+    if (device == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    STORAGE_PROPERTY_QUERY query{};
+    query.PropertyId = StorageDeviceSeekPenaltyProperty;
+    query.QueryType = PropertyStandardQuery;
+    DEVICE_SEEK_PENALTY_DESCRIPTOR answer{};
+    DWORD got = 0;
+    const bool asked = ::DeviceIoControl(device, IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query,
+                                         &answer, sizeof answer, &got, nullptr) != 0;
+    ::CloseHandle(device);
+    return asked && got >= sizeof answer && answer.IncursSeekPenalty;
 }
 
 int UsableProcessors() {
@@ -176,14 +268,16 @@ int UsableProcessors() {
 void FileAdviseSequential(THandle) {}
 
 void FileClose(THandle handle) {
-    if (IsValid(handle)) {
-        ::CloseHandle(ToHandle(handle));
+    if (TOpenHandle* open = ToOpen(handle)) {
+        ::CloseHandle(open->File);
+        delete open;
     }
 }
 
 TFileStamp FileStamp(THandle handle) {
     BY_HANDLE_FILE_INFORMATION info;
-    if (!IsValid(handle) || !::GetFileInformationByHandle(ToHandle(handle), &info)) {
+    const TOpenHandle* open = ToOpen(handle);
+    if (open == nullptr || !::GetFileInformationByHandle(open->File, &info)) {
         return {};
     }
     const auto join = [](DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; };
