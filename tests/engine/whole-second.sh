@@ -10,6 +10,12 @@ if [ "$(id -u)" != 0 ] || ! command -v mkfs.ext2 >/dev/null || ! command -v unsh
   echo "skipped: needs root, mkfs.ext2 and unshare"
   exit 77
 fi
+# In a chroot whose root is no mount point of its own the namespace cannot be
+# made private, and a mount in it would show outside: skipped there.
+if ! unshare -m sh -c 'mount --make-rprivate /' 2>/dev/null; then
+  echo "skipped: no mount namespace of its own can be made private here (a chroot?)"
+  exit 77
+fi
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 truncate -s 16M "$work/fs.img" && mkfs.ext2 -q -F -I 128 "$work/fs.img" && mkdir "$work/mnt" || exit 1
