@@ -40,6 +40,11 @@ check_deb() {
   lintian --fail-on error,warning --info "$deb" 2> >(grep -v 'running with root' >&2) ||
     fail "lintian reports errors or warnings"
 
+  # Installed without recommendations, the window must still draw Japanese.
+  depends=$(dpkg-deb -f "$deb" Depends)
+  grep -Eq '(^|, )fonts-ipafont-gothic \| [^,]*fonts-japanese-gothic(,|$)' <<<"$depends" ||
+    fail "the package depends on no Japanese font: $depends"
+
   dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./||' >"$work/contents"
   if outside=$(grep -v -e '^$' -e '^usr/' "$work/contents"); then
     fail "the package installs outside /usr: $outside"
@@ -61,13 +66,18 @@ check_deb() {
   echo "-- apt-get install ./$(basename "$deb")"
   # Removed again whatever happens below.
   trap 'apt-get remove --purge -y -qq "'"$name"'" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-  if ! apt-get install -y -qq -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1; then
+  # Without recommendations, as minimal systems and containers install it.
+  if ! apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=120 "$deb" \
+    >"$work/apt.log" 2>&1; then
     cat "$work/apt.log" >&2
     fail "apt-get install $deb"
   else
     hash -r
     [ "$(command -v kestrum-sum)" = /usr/bin/kestrum-sum ] || fail "kestrum-sum is not /usr/bin/kestrum-sum on PATH"
     [ "$(command -v kestrum)" = /usr/bin/kestrum ] || fail "kestrum is not /usr/bin/kestrum on PATH"
+    [ -n "$(fc-list :lang=ja family)" ] || fail "no Japanese font is installed with the package"
+    out=$(kestrum --version) || true
+    [ "$out" = "kestrum $version" ] || fail "kestrum --version gave '$out'"
     out=$(kestrum-sum --version) || true
     [ "$out" = "kestrum-sum $version" ] || fail "kestrum-sum --version gave '$out'"
     out=$(kestrum-sum --unit 2 --little "$work/data.bin" 0 3) || true

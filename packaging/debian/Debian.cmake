@@ -37,10 +37,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_KESTRUM_STRIP "${CMAKE_STRIP}")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripSections.cmake)
-# The window's texts are Japanese: without a Japanese font they show as boxes,
-# and without the toolkit's translations its standard dialogs speak English.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-ipafont-gothic | fonts-japanese-gothic, qt6-translations-l10n")
+# The window's texts are Japanese: without a Japanese font every label shows
+# as boxes, also where recommended packages are left out (--no-install-
+# recommends, containers), so one is a dependency; any Japanese gothic font
+# will do, the small IPA one first. Without the toolkit's translations only
+# its standard dialogs speak English, so those stay a recommendation.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic | fonts-takao-gothic | fonts-japanese-gothic")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 # CPack puts the summary first and indents this long description itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Kestrum adds up the raw data of any file. Name a file, choose how its bytes
