@@ -123,7 +123,7 @@ wine_ready=0
 wine_start() {
   [ "$wine_ready" = 1 ] && return
   . "$(dirname "$0")/wine-prefix.sh"
-  wine_prefix_start
+  wine_prefix_start --x  # the uninstall check runs the window
   trap 'wine_prefix_end; rm -rf "$work"' EXIT
   wine_ready=1
 }
@@ -160,6 +160,56 @@ check_zip() {
   check_sum_exe "$work/zip/$top/kestrum-sum.exe" "$version"
 }
 
+# The files, the Start-menu entry and the installed programs entry, all there.
+installed_whole() {
+  local dir=$1 key=$2 f
+  for f in kestrum.exe kestrum-sum.exe Uninstall.exe; do
+    [ -f "$dir/$f" ] || return 1
+  done
+  wine_run reg query "$key" >/dev/null
+}
+
+# While the window runs, the uninstaller changes nothing: with /S it ends with
+# error level 3; otherwise it asks, and Cancel leaves all as it was. Run in
+# place (_?=) so that its exit code is its own, not that of the first start,
+# which hands over to a copy of itself.
+check_uninstall_while_running() {
+  local dir=$1 location=$2 key=$3 app win code box
+  echo "-- uninstall while Kestrum runs"
+  (cd "$dir" && exec "$WINE" "$dir/kestrum.exe" >/dev/null 2>&1) &
+  app=$!
+  win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kestrum$' | head -n 1) || true
+  if [ -z "$win" ]; then
+    fail "the installed kestrum.exe showed no window within 60 seconds"
+    kill "$app" 2>/dev/null || true
+    return
+  fi
+  code=0
+  wine_start_program "$dir/Uninstall.exe" /S "_?=$location" >/dev/null 2>&1 || code=$?
+  [ "$code" -eq 3 ] || fail "Uninstall.exe /S while Kestrum runs exited with $code, not 3"
+  installed_whole "$dir" "$key" || fail "Uninstall.exe /S while Kestrum runs removed something"
+
+  (exec "$WINE" "$dir/Uninstall.exe" "_?=$location" >/dev/null 2>&1) &
+  local uninstaller=$!
+  box=$(timeout 60 xdotool search --sync --onlyvisible --name 'Kestrum.*(Uninstall|アンインストール)' | head -n 1) || true
+  if [ -z "$box" ]; then
+    fail "the uninstaller did not ask to close Kestrum"
+    kill "$uninstaller" 2>/dev/null || true
+  else
+    sleep 1
+    xdotool windowfocus --sync "$box"
+    xdotool key Escape  # Cancel
+    code=0
+    wait "$uninstaller" || code=$?
+    [ "$code" -ne 0 ] || fail "the uninstaller cancelled while Kestrum runs exited with 0"
+    installed_whole "$dir" "$key" || fail "the cancelled uninstaller removed something"
+  fi
+
+  xdotool windowfocus --sync "$win"
+  xdotool key alt+F4
+  wait "$app" 2>/dev/null || true
+}
+
 check_installer() {
   local setup=$1 version=$2 key dir location f
   echo "-- $(basename "$setup")"
@@ -187,6 +237,7 @@ check_installer() {
     fail "the installer made no Start-menu entry"
   fi
   check_sum_exe "$dir/kestrum-sum.exe" "$version"
+  check_uninstall_while_running "$dir" "$location" "$key"
 
   echo "-- silent uninstall"
   wine_start_program "$dir/Uninstall.exe" /S 2>/dev/null || fail "Uninstall.exe /S failed"
