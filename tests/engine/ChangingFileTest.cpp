@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "ImageFixtures.h"
 #include "StandInFile.h"
+#include "engine/ImageReader.h"
 #include "engine/Messages.h"
 #include "engine/SumRun.h"
 
@@ -81,6 +83,39 @@ TEST(ChangingFileTest, FileShorterThanTheRangeIsABadEnd) {
         ADD_FAILURE() << "no failure";
     } catch (const ESumError& e) {
         EXPECT_STREQ(e.what(), msg::kBadEnd);
+    }
+}
+
+// A firmware image cut short while it is read would seem to lack its end
+// record: what the user is told is that the file changed.
+TEST(ChangingFileTest, ImageCutShortWhileItIsReadIsToldAsChanged) {
+    std::string text;
+    for (std::uint8_t segment = 0; segment < 8; ++segment) {  // more than one block of reading
+        text += test::HexRecord(4, 0, {0, segment}) + "\n";
+        for (std::uint32_t offset = 0; offset < 0x10000; offset += 16) {
+            text +=
+                test::HexRecord(0, static_cast<std::uint16_t>(offset), test::TBytes(16, segment)) +
+                "\n";
+        }
+    }
+    text += test::HexRecord(1, 0, {}) + "\n";
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut short" : "untouched");
+        standin::Files()["image.hex"] = TFile{test::BytesOf(text), TFileStamp{1, 2, 0, 1, 1}};
+        if (cut) {
+            standin::AfterNextRead([](TFile& f) {
+                f.Bytes.resize(f.Bytes.size() / 2);
+                ++f.Stamp.ChangedNs;
+            });
+        }
+        try {
+            const TLoadedImage loaded = LoadImageFile("image.hex", TImageChoice::IntelHex);
+            EXPECT_FALSE(cut) << "no failure";
+            EXPECT_EQ(loaded.Format, TImageFormat::IntelHex);
+        } catch (const ESumError& e) {
+            EXPECT_TRUE(cut) << e.what();
+            EXPECT_STREQ(e.what(), msg::kChangedDuringSum);
+        }
     }
 }
 
