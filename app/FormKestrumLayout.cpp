@@ -1,5 +1,7 @@
 // The window's controls at their design positions, sizes and texts (pixels at
-// 96 dpi), in the order the fields are declared.
+// 96 dpi), in the order the fields are declared. The window has a fixed size,
+// so the bottom row's anchors and the bevel's bottom alignment would never
+// move anything: the bounds are final.
 #include <string>
 #include <vector>
 
@@ -8,8 +10,6 @@
 namespace kestrum {
 
 namespace {
-
-constexpr TAnchors kLeftBottom = akLeft | akBottom;
 
 template <class T>
 T* Place(TWinControl* parent, const char* name, int left, int top, int width, int height) {
@@ -83,10 +83,8 @@ void TFormKestrum::CreateControls() {
 
     ButtonGo = PlaceButton(this, "ButtonGo", 16, 300, 97, "&S・合計計算");
     ButtonGo->SetDefault(true);
-    ButtonGo->SetAnchors(kLeftBottom);
 
     Bevel1 = Place<TBevel>(this, "Bevel1", 0, 288, 489, 54);
-    Bevel1->SetAlign(TAlign::alBottom);
     Bevel1->SetShape(TBevelShape::bsTopLine);
 
     ButtonBrowse = PlaceButton(this, "ButtonBrowse", 312, 16, 75, "&R・参照");
@@ -95,15 +93,11 @@ void TFormKestrum::CreateControls() {
     OpenDialog->SetName("OpenDialog");
 
     Label6 = PlaceLabel(this, "Label6", 144, 300, 29, "Dec:");
-    Label6->SetAnchors(kLeftBottom);
     LabelSumDec = PlaceLabel(this, "LabelSumDec", 184, 300, 7, "");
     LabelSumDec->SetFontBold(true);
-    LabelSumDec->SetAnchors(kLeftBottom);
     Label7 = PlaceLabel(this, "Label7", 320, 300, 28, "Hex:");
-    Label7->SetAnchors(kLeftBottom);
     LabelSumHex = PlaceLabel(this, "LabelSumHex", 360, 300, 7, "");
     LabelSumHex->SetFontBold(true);
-    LabelSumHex->SetAnchors(kLeftBottom);
 
     ButtonAbout = PlaceButton(this, "ButtonAbout", 400, 16, 75, "&A・About");
     RGroupSign = PlaceRadioGroup(this, "RGroupSign", 312, 112, 161, "符号", 2, {"無し", "付き"});

@@ -19,7 +19,6 @@ void TFormKestrum::CreateRunControls() {
     ProgressBarSum = new TProgressBar(this);
     ProgressBarSum->SetName("ProgressBarSum");
     ProgressBarSum->SetBounds(144, 303, 329, 19);
-    ProgressBarSum->SetAnchors(akLeft | akBottom);
     ProgressBarSum->SetMax(TWindowCore::kProgressSteps);
     ProgressBarSum->SetVisible(false);
 

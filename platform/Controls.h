@@ -28,11 +28,11 @@ constexpr TColor clBlack = 0x00000000;
 constexpr TColor clRed = 0x000000FF;
 constexpr TColor clWindowText = 0x80000008;
 constexpr TColor clBtnFace = 0x8000000F;
+// A system colour follows the desktop's scheme; its low byte says which.
+constexpr bool IsSystemColor(TColor color) {
+    return (color & 0x80000000u) != 0;
+}
 
-using TAnchors = unsigned;
-constexpr TAnchors akLeft = 1, akTop = 2, akRight = 4, akBottom = 8;
-
-enum class TAlign { alNone, alBottom };
 enum class TBevelShape { bsBox, bsTopLine };
 
 class TWinControl;
@@ -73,8 +73,6 @@ public:
     int Top() const;
     int Width() const;
     int Height() const;
-    void SetAnchors(TAnchors anchors);
-    void SetAlign(TAlign align);
     void SetTabOrder(int order);  // position among its parent's focusable controls
     void SetFontColor(TColor color);
     TColor FontColor() const;
@@ -114,8 +112,6 @@ protected:
 private:
     std::unique_ptr<Peer> peer_;
     int tabOrder_ = -1;
-    TAnchors anchors_ = akLeft | akTop;
-    TAlign align_ = TAlign::alNone;
 };
 
 // A control that holds other controls.
@@ -138,6 +134,9 @@ public:
     // smaller font that fits it, down to a legible floor, bottom-aligned in the
     // line height of the full font so that it stays on its row. 0 never shrinks.
     void SetFitWidth(int width);
+    // The legible floor: the smallest character height, in pixels at 96 dpi,
+    // that a caption is shrunk to.
+    static constexpr int kSmallestFitHeight = 7;
 
 private:
     void FitToText();
@@ -211,6 +210,9 @@ public:
 
 private:
     void Arrange();
+    // The backend's part of SetItemIndex: checks button index (none for -1),
+    // which reaches Selected.
+    void CheckItem(int index);
     void Selected(int index);  // a button was checked, by user or code
     std::vector<std::string> items_;
     int columns_ = 1;

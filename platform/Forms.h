@@ -66,6 +66,10 @@ protected:
     void FireCreate();
 
 private:
+    // The backend's part of Show and Hide: puts the window on the screen or
+    // takes it off, Visible() following; the events are fired by the callers.
+    void ShowOnScreen();
+    void HideFromScreen();
     friend class TApplication;
     struct State;
     std::unique_ptr<State> state_;
@@ -117,8 +121,10 @@ public:
     // The standard exception display: an error box with the failure's text,
     // captioned with the title.
     void ShowException(const std::exception& failure);
-    // Runs a handler, showing whatever it throws in the exception display.
-    void HandleEvent(const std::function<void()>& handler);
+    // Runs a handler, showing whatever it throws in the exception display;
+    // nothing leaves it, not even a failure of the display itself. The one
+    // net at the edge between the toolkit and the program.
+    void HandleEvent(const std::function<void()>& handler) noexcept;
 
     // Replaces every message box (and so the exception display), so that tests
     // never block on a modal window. An empty hook restores the real boxes.

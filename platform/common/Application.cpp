@@ -117,7 +117,7 @@ void TApplication::ShowException(const std::exception& failure) {
     MessageBox(failure.what(), Title(), MB_ICONERROR);
 }
 
-void TApplication::HandleEvent(const std::function<void()>& handler) {
+void TApplication::HandleEvent(const std::function<void()>& handler) noexcept {
     try {
         try {
             handler();

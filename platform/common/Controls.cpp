@@ -9,14 +9,6 @@ namespace kestrum {
 
 // ---- TControl
 
-// The window has a fixed size, so anchors and alignment never move anything.
-void TControl::SetAnchors(TAnchors anchors) {
-    anchors_ = anchors;
-}
-void TControl::SetAlign(TAlign align) {
-    align_ = align;
-}
-
 TColor TControl::FontColor() const {
     return fontColor_;
 }
@@ -51,6 +43,13 @@ int TRadioGroup::ItemIndex() const {
     return index_;
 }
 
+void TRadioGroup::SetItemIndex(int index) {
+    index = std::clamp(index, -1, ItemCount() - 1);
+    if (index != index_) {
+        CheckItem(index);
+    }
+}
+
 void TRadioGroup::Selected(int index) {
     if (index == index_) {
         return;
@@ -70,6 +69,20 @@ GridCell RadioCell(int index, int count, int columns) {
 }
 
 // ---- TForm
+
+void TForm::Show() {
+    if (!Visible()) {
+        ShowOnScreen();
+        Fire(OnShow);
+    }
+}
+
+void TForm::Hide() {
+    if (Visible()) {
+        HideFromScreen();
+        Fire(OnHide);
+    }
+}
 
 void TForm::Close() {
     Hide();

@@ -166,7 +166,7 @@ QWidget* ParentWidget(TWinControl* parent) {
 }
 
 QColor ToQColor(TColor color) {
-    if (color & 0x80000000u) {
+    if (IsSystemColor(color)) {
         switch (color) {
             case clBtnFace:
                 return QGuiApplication::palette().color(QPalette::Button);

@@ -231,10 +231,6 @@ void TForm::SetCursor(TCursor cursor) {
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    // The work that follows blocks the loop: let the pointer change reach the
-    // screen first, without running the user's input.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                    QEventLoop::ExcludeSocketNotifiers);
 }
 
 void TForm::SetInputBlocked(bool blocked) {
@@ -258,24 +254,16 @@ bool TForm::Visible() const {
     return state_->visible;
 }
 
-void TForm::Show() {
-    if (state_->visible) {
-        return;
-    }
+void TForm::ShowOnScreen() {
     state_->visible = true;
     KeepInsideWorkArea(Widget(*this));
     Widget(*this)->show();
     KeepInsideWorkArea(Widget(*this));  // again, now that the frame may be known
-    Fire(OnShow);
 }
 
-void TForm::Hide() {
-    if (!state_->visible) {
-        return;
-    }
+void TForm::HideFromScreen() {
     state_->visible = false;
     Widget(*this)->hide();
-    Fire(OnHide);
 }
 
 }  // namespace kestrum

@@ -11,10 +11,6 @@ namespace kestrum {
 
 namespace {
 
-// A shrunk label remembers the pixel size of its full font here.
-// Below this a shrunk caption would no longer be legible.
-constexpr int kSmallestPixelSize = 7;
-
 QLabel* Widget(const TLabel& label) {
     return static_cast<QLabel*>(NativeWidget(label));
 }
@@ -40,7 +36,8 @@ void RestoreFullFont(QLabel* label) {
 
 // Steps the font down until the label's text fits width, or the floor.
 void ShrinkToWidth(QLabel* label, int width) {
-    while (label->sizeHint().width() > width && label->font().pixelSize() > kSmallestPixelSize) {
+    while (label->sizeHint().width() > width &&
+           label->font().pixelSize() > TLabel::kSmallestFitHeight) {
         SetPixelSize(label, label->font().pixelSize() - 1);
     }
 }

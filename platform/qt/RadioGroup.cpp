@@ -79,11 +79,7 @@ void TRadioGroup::Arrange() {
     }
 }
 
-void TRadioGroup::SetItemIndex(int index) {
-    index = std::clamp(index, -1, ItemCount() - 1);
-    if (index == index_) {
-        return;
-    }
+void TRadioGroup::CheckItem(int index) {
     QButtonGroup* buttons = Buttons(*this);
     if (index < 0) {
         // An exclusive group cannot uncheck its last button.

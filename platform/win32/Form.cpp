@@ -405,7 +405,7 @@ void TForm::SetColor(TColor color) {
         DeleteObject(state_->brush);
         state_->brush = nullptr;
     }
-    if (!(color & 0x80000000u)) {
+    if (!IsSystemColor(color)) {
         state_->brush = CreateSolidBrush(ToColorRef(color));
     }
     InvalidateRect(state_->hwnd, nullptr, TRUE);
@@ -423,8 +423,8 @@ void TForm::SetCursor(TCursor cursor) {
         return;
     }
     state_->waitCursor = wait;
-    // The work that follows blocks the loop, so the pointer changes now
-    // rather than at the next mouse move.
+    // The pointer changes now, not only when the mouse next moves (the system
+    // asks for the cursor with WM_SETCURSOR then).
     POINT at;
     GetCursorPos(&at);
     HWND under = WindowFromPoint(at);
@@ -442,26 +442,18 @@ bool TForm::Visible() const {
     return state_->visible;
 }
 
-void TForm::Show() {
-    if (state_->visible) {
-        return;
-    }
+void TForm::ShowOnScreen() {
     state_->visible = true;
     KeepInsideWorkArea(state_->hwnd);
     ShowWindow(state_->hwnd, SW_SHOW);
     if (HWND first = GetNextDlgTabItem(state_->hwnd, nullptr, FALSE)) {
         ::SetFocus(first);
     }
-    Fire(OnShow);
 }
 
-void TForm::Hide() {
-    if (!state_->visible) {
-        return;
-    }
+void TForm::HideFromScreen() {
     state_->visible = false;
     ShowWindow(state_->hwnd, SW_HIDE);
-    Fire(OnHide);
 }
 
 }  // namespace kestrum

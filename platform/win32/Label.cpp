@@ -19,9 +19,6 @@ bool IsEdit(HWND hwnd) {
     return lstrcmpiW(name, L"Edit") == 0;
 }
 
-// Below this a shrunk caption would no longer be legible.
-constexpr int kSmallestHeight = 7;
-
 HFONT CurrentFont(HWND hwnd) {
     return reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
 }
@@ -66,7 +63,7 @@ void TLabel::FitToText() {
     SIZE extent = full;
     const int baseHeight = record.fontHeight > 0 ? record.fontHeight : form ? form->fontHeight : 0;
     if (form && fitWidth_ > 0 && baseHeight > 0 && full.cx > Scale(fitWidth_, dpi)) {
-        for (int height = baseHeight - 1; height >= kSmallestHeight; --height) {
+        for (int height = baseHeight - 1; height >= kSmallestFitHeight; --height) {
             HFONT candidate = MakeSizedFont(*form, height, record.bold);
             extent = MeasureText(hwnd, candidate);
             DeleteObject(candidate);

@@ -125,11 +125,7 @@ void TRadioGroup::Arrange() {
     }
 }
 
-void TRadioGroup::SetItemIndex(int index) {
-    index = std::clamp(index, -1, ItemCount() - 1);
-    if (index == index_) {
-        return;
-    }
+void TRadioGroup::CheckItem(int index) {
     const std::vector<HWND> buttons = Buttons(Hwnd(*this));
     for (size_t i = 0; i < buttons.size(); ++i) {
         SendMessageW(buttons[i], BM_SETCHECK,

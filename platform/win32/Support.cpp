@@ -181,14 +181,14 @@ void Relayout(HWND hwnd) {
 // ---- notifications
 
 COLORREF ToColorRef(TColor color) {
-    if (color & 0x80000000u) {
+    if (IsSystemColor(color)) {
         return GetSysColor(static_cast<int>(color & 0xFF));
     }
     return static_cast<COLORREF>(color & 0xFFFFFF);
 }
 
 HBRUSH BackgroundBrush(const FormWindow& form) {
-    if (form.color & 0x80000000u) {
+    if (IsSystemColor(form.color)) {
         return GetSysColorBrush(static_cast<int>(form.color & 0xFF));
     }
     return form.brush;

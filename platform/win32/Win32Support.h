@@ -136,24 +136,15 @@ HBRUSH BackgroundBrush(const FormWindow& form);
 // and a radio group for its buttons). True when handled.
 bool HandleChildMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
-// Runs the part of a window procedure that calls into the program. Nothing
-// thrown there may leave the procedure: the system would end the program or
-// unwind through its own frames. A failure goes to the exception display and
-// counts as handled.
+// Runs the part of a window procedure that calls into the program, through
+// the application's one exception net. Nothing thrown there may leave the
+// procedure: the system would end the program or unwind through its own
+// frames. A failure goes to the exception display and counts as handled.
 template <class Body>
 bool AtWindowEdge(Body&& body) noexcept {
-    try {
-        try {
-            return body();
-        } catch (const std::exception& failure) {
-            Application->ShowException(failure);
-        } catch (...) {
-            Application->ShowException(Exception("不明なエラーが発生しました。"));
-        }
-    } catch (...) {
-        // The display itself failed; the system must still never see it.
-    }
-    return true;
+    bool handled = true;
+    Application->HandleEvent([&] { handled = body(); });
+    return handled;
 }
 
 // The progress on the taskbar button of a top-level window; nothing where the
