@@ -58,8 +58,8 @@ TEST(RegFile, CanonicalTextReadsAndWritesBackByteForByte) {
     EXPECT_EQ(v[5].dword, 0xffffffffu);
     EXPECT_EQ(v[6].kind, ValueKind::Other);
     EXPECT_EQ(v[6].data, "hex:01,02,ff,\\\n  10,20");
-    EXPECT_FALSE(v[6].empty);
-    EXPECT_TRUE(v[8].empty);
+    EXPECT_FALSE(v[6].noBytes);
+    EXPECT_TRUE(v[8].noBytes);
     EXPECT_TRUE(doc.keys[1].values.empty());
     EXPECT_EQ(doc.keys[2].path.back(), "MiXeD");
     EXPECT_EQ(doc.keys[2].values[0].name, "ValueName");

@@ -232,8 +232,8 @@ std::optional<std::string> Unquote(std::string_view s, std::size_t& pos) {
 }
 
 // Checks "hex:..." or "hex(N):..." with its continuation lines already joined
-// by "\n"; sets empty when it lists no bytes.
-bool CheckHexData(std::string_view raw, bool& empty) {
+// by "\n"; sets noBytes when it lists none.
+bool CheckHexData(std::string_view raw, bool& noBytes) {
     std::size_t pos = 3;  // past "hex"
     if (pos < raw.size() && raw[pos] == '(') {
         std::size_t close = raw.find(')', pos);
@@ -287,7 +287,7 @@ bool CheckHexData(std::string_view raw, bool& empty) {
         ++count;
         needByte = false;
     }
-    empty = count == 0;
+    noBytes = count == 0;
     return !needByte;
 }
 
@@ -438,7 +438,7 @@ private:
                 raw += TrimRight(next);
             }
             value.kind = ValueKind::Other;
-            if (!CheckHexData(raw, value.empty)) {
+            if (!CheckHexData(raw, value.noBytes)) {
                 return false;
             }
             value.data = std::move(raw);

@@ -25,7 +25,7 @@ struct Value {
     std::string data;
     std::uint32_t dword = 0;  // Dword only
     // Other only: the value holds no bytes ("hex:"), which reads as "".
-    bool empty = false;
+    bool noBytes = false;
 
     bool operator==(const Value&) const = default;
 };

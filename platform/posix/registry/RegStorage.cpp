@@ -23,7 +23,7 @@ namespace {
 constexpr auto kLockPoll = std::chrono::milliseconds(5);
 
 struct StoreStamp {
-    long long inode = 0, size = 0, mtime = 0, mtimeNs = 0, ctimeNs = 0;
+    long long inode = 0, size = 0, mtime = 0, mtimeNs = 0, ctime = 0, ctimeNs = 0;
     bool operator==(const StoreStamp&) const = default;
 };
 
@@ -152,7 +152,11 @@ StoreStamp StampOf(const std::string& path) {
     if (stat(path.c_str(), &st) != 0) {
         return {};
     }
-    return {static_cast<long long>(st.st_ino), st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+    return {static_cast<long long>(st.st_ino),
+            st.st_size,
+            st.st_mtim.tv_sec,
+            st.st_mtim.tv_nsec,
+            st.st_ctim.tv_sec,
             st.st_ctim.tv_nsec};
 }
 

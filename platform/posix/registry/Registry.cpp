@@ -27,10 +27,10 @@ struct TRegistry::Impl {
     const std::string& storePath = location.path;
     bool loaded = false;
     bool readable = false;
-    // Why the file found must not be replaced (a damaged one that could not
-    // be moved aside, someone else's file, a write-protected one, anything but
-    // a regular file): every write then fails.
-    std::string blocked;
+    // Set, with why, when the file found must not be replaced (a damaged one
+    // that could not be moved aside, someone else's file, a write-protected
+    // one, anything but a regular file): every write then fails.
+    std::optional<std::string> unwritable;
     regfile::Document view;  // the file as read, plus this object's changes
     std::vector<Change> journal;
     std::optional<Path> openKey;
@@ -38,7 +38,7 @@ struct TRegistry::Impl {
     bool toldUnwritable = false;  // a folder that cannot be written is told once
 
     bool Load();
-    // Sets blocked when the file read must stay as it is: not a store, not
+    // Sets unwritable when the file read must stay as it is: not a store, not
     // the program's own behind a link, or write-protected.
     void CheckReplaceable(const regstorage::ReadResult& read, const regfile::ParseResult& parsed);
     // Reads the file with the lock held; a damaged one is moved aside. text
@@ -94,7 +94,7 @@ bool TRegistry::Impl::Load() {
     }
     loaded = true;
     readable = false;
-    blocked.clear();
+    unwritable.reset();
     view = {};
     if (storePath.empty()) {
         Notify(TStoreNotice::EKind::CannotSave, kNoHome);
@@ -108,7 +108,7 @@ bool TRegistry::Impl::Load() {
         CheckReplaceable(read, parsed);
         if (parsed.ok) {
             view = std::move(parsed.document);
-        } else if (blocked.empty()) {
+        } else if (!unwritable) {
             // Confirm under the lock, so that a file another process has just
             // replaced is not taken for the damaged one.
             std::string error;
@@ -118,20 +118,20 @@ bool TRegistry::Impl::Load() {
                 ok = ReadLocked(view, text, error);
                 lock.Unlock();
             } else {
-                blocked = Damaged(parsed.error) + "別の名前に移せません。\n" + error;
+                unwritable = Damaged(parsed.error) + "別の名前に移せません。\n" + error;
             }
             // Any failure but one that leaves the file where it must stay is
             // a read failure.
-            if (!ok && blocked.empty()) {
+            if (!ok && !unwritable) {
                 return false;
             }
         }
     } else if (read.status == regstorage::ReadStatus::Failed) {
-        blocked = read.error;
+        unwritable = read.error;
     }
-    if (!blocked.empty()) {
-        Report(kNotSaving + blocked);
-        Notify(TStoreNotice::EKind::CannotSave, blocked);
+    if (unwritable) {
+        Report(kNotSaving + *unwritable);
+        Notify(TStoreNotice::EKind::CannotSave, *unwritable);
     }
     readable = true;
     return true;
@@ -141,15 +141,15 @@ void TRegistry::Impl::CheckReplaceable(const regstorage::ReadResult& read,
                                        const regfile::ParseResult& parsed) {
     if (!parsed.ok && !regfile::HasHeader(read.text)) {
         // Not a store at all, most likely someone else's file behind a link.
-        blocked = storePath + " は設定ファイルではないため、そのままにしてあります。";
+        unwritable = storePath + " は設定ファイルではないため、そのままにしてあります。";
     } else if (location.throughLink && !regfile::HasMark(read.text)) {
         // Every export of the registry editor begins with the same header:
         // behind a link only a file that the program wrote is its own. One
         // that an earlier version wrote takes the mark at its own path.
-        blocked = "設定ファイルのリンク先 " + storePath +
-                  " はこのプログラムが書いたファイルではないため、読むだけで書き換えません。";
+        unwritable = "設定ファイルのリンク先 " + storePath +
+                     " はこのプログラムが書いたファイルではないため、読むだけで書き換えません。";
     } else if (!read.readOnly.empty()) {
-        blocked = parsed.ok ? read.readOnly : Damaged(parsed.error) + read.readOnly;
+        unwritable = parsed.ok ? read.readOnly : Damaged(parsed.error) + read.readOnly;
     }
 }
 
@@ -158,8 +158,8 @@ bool TRegistry::Impl::ReadLocked(regfile::Document& doc, std::string& text, std:
     text.clear();
     regstorage::ReadResult read = regstorage::ReadStore(storePath);
     if (read.status == regstorage::ReadStatus::Failed) {
-        blocked = read.error;
-        error = blocked;
+        unwritable = read.error;
+        error = *unwritable;
         return false;
     }
     if (read.status == regstorage::ReadStatus::Missing) {
@@ -167,8 +167,8 @@ bool TRegistry::Impl::ReadLocked(regfile::Document& doc, std::string& text, std:
     }
     regfile::ParseResult parsed = regfile::Parse(read.text);
     CheckReplaceable(read, parsed);
-    if (!blocked.empty()) {
-        error = blocked;
+    if (unwritable) {
+        error = *unwritable;
         return false;
     }
     if (parsed.ok) {
@@ -179,7 +179,7 @@ bool TRegistry::Impl::ReadLocked(regfile::Document& doc, std::string& text, std:
     std::string aside;
     if (!regstorage::SetAside(storePath, aside, error)) {
         error = Damaged(parsed.error) + "別の名前に移せません。\n" + error;
-        blocked = error;
+        unwritable = error;
         return false;
     }
     Report(Damaged(parsed.error) + aside + " に移しました。設定は空から始まります。");
@@ -189,8 +189,8 @@ bool TRegistry::Impl::ReadLocked(regfile::Document& doc, std::string& text, std:
 
 void TRegistry::Impl::RequireWritable() {
     const std::string cannotWrite = "設定を書き込めません。\n";
-    if (!blocked.empty()) {
-        throw ERegistryException(cannotWrite + blocked);
+    if (unwritable) {
+        throw ERegistryException(cannotWrite + *unwritable);
     }
     std::string error;
     if (storePath.empty()) {
@@ -253,7 +253,7 @@ void TRegistry::Impl::Commit() {
     std::string error;
     regfile::Document doc;
     std::string found;
-    bool ok = blocked.empty() && lock.Open(storePath, error) && lock.Lock(error);
+    bool ok = !unwritable && lock.Open(storePath, error) && lock.Lock(error);
     if (ok) {
         ok = ReadLocked(doc, found, error);
         if (ok) {
@@ -270,7 +270,7 @@ void TRegistry::Impl::Commit() {
     if (!ok) {
         // Close and the destructor cannot throw; the lost changes are told
         // on stderr and to the program.
-        const std::string& why = blocked.empty() ? error : blocked;
+        const std::string& why = unwritable ? *unwritable : error;
         Report(kNotSaved + why);
         Notify(TStoreNotice::EKind::CannotSave, why);
     }
@@ -324,7 +324,7 @@ std::string TRegistry::ReadString(const std::string& name) {
     if (value->kind == regfile::ValueKind::String) {
         return value->data.substr(0, value->data.find('\0'));
     }
-    if (value->kind == regfile::ValueKind::Other && value->empty) {
+    if (value->kind == regfile::ValueKind::Other && value->noBytes) {
         return {};  // no data at all reads as empty, whatever its type
     }
     throw ERegistryException(registrytexts::NotAString(name));
