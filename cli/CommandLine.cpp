@@ -94,6 +94,7 @@ const char* UsageDetails() {
            "  --info FILE\n"
            "             prints the format, the data ranges and the byte counts\n"
            "  --         ends the options (for a START such as -1)\n"
+           "  --help     prints this text (also -h, and /? alone)\n"
            "  --version  prints the version (also -V)\n"
            "Checksum forms, in zero-padded upper-case hexadecimal:\n"
            "  sum8 sum16 sum32  the total modulo 2^8, 2^16, 2^32\n"
@@ -107,6 +108,11 @@ const char* VersionLine() {
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     TCommandLine result;
+    // How Windows users ask a program for its help; alone it can be no sum.
+    if (args.size() == 1 && args[0] == "/?") {
+        result.Action = TCommandLine::EAction::Help;
+        return result;
+    }
     std::vector<std::string> operands;
     std::optional<std::string> info;
     bool fillGiven = false;
@@ -117,7 +123,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             operands.emplace_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "--help") {
+        } else if (arg == "--help" || arg == "-h") {
             result.Action = TCommandLine::EAction::Help;
             return result;
         } else if (arg == "--version" || arg == "-V") {

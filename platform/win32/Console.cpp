@@ -1,5 +1,7 @@
 // The standard streams on Windows: the wide command line, and UTF-16 for a
-// console or UTF-8 bytes for a pipe or a file.
+// console; for a pipe or a file, text as Windows programs write it: CR LF line
+// ends, in the console's output code page (UTF-8 where that is 65001 or there
+// is no console).
 #include "platform/Console.h"
 
 #include <windows.h>
@@ -21,6 +23,40 @@ bool IsConsole(HANDLE stream) {
     return ::GetConsoleMode(stream, &mode) != 0;
 }
 
+// LF becomes CR LF (a CR LF already there stays), so that type and Notepad
+// show the lines.
+std::string WithCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+            out += '\r';
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The bytes of UTF-8 text in the code page that the attached console reads
+// redirected output in, as cmd's type does; a character that page lacks
+// becomes its default character.
+std::string InConsoleCodePage(const std::string& text) {
+    const UINT codePage = ::GetConsoleOutputCP();  // 0 without a console
+    if (codePage == 0 || codePage == CP_UTF8 || text.empty()) {
+        return text;
+    }
+    const std::wstring wide = win32::Widen(text);
+    const int size = ::WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    if (size <= 0) {
+        return text;
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(),
+                          size, nullptr, nullptr);
+    return bytes;
+}
+
 bool Write(DWORD which, std::string_view text) {
     const HANDLE stream = ::GetStdHandle(which);
     if (stream == INVALID_HANDLE_VALUE || stream == nullptr) {
@@ -40,11 +76,12 @@ bool Write(DWORD which, std::string_view text) {
         }
         return true;
     }
+    const std::string bytes = InConsoleCodePage(WithCrLf(text));
     std::size_t done = 0;
-    while (done < text.size()) {
+    while (done < bytes.size()) {
         DWORD written = 0;
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, INT_MAX));
-        if (!::WriteFile(stream, text.data() + done, want, &written, nullptr) || written == 0) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, INT_MAX));
+        if (!::WriteFile(stream, bytes.data() + done, want, &written, nullptr) || written == 0) {
             return false;
         }
         done += written;

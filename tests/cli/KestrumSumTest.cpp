@@ -31,6 +31,23 @@ const std::string kUsage =
     "                   [--format auto|raw|ihex|srec|elf] [--fill HH | --no-fill] FILE START END\n"
     "       kestrum-sum [--format auto|raw|ihex|srec|elf] --info FILE\n";
 
+// The cases are written with LF; on Windows every line must end with CR LF.
+std::string WithLf(const std::string& written) {
+    if (!KESTRUM_CRLF) {
+        return written;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written[i] == '\n' && (i == 0 || written[i - 1] != '\r')) {
+            ADD_FAILURE() << "a line without CR LF in: " << written;
+        }
+        if (written[i] != '\r' || i + 1 >= written.size() || written[i + 1] != '\n') {
+            text += written[i];
+        }
+    }
+    return text;
+}
+
 class KestrumSumTest : public ::testing::Test {
 protected:
     void SetUp() override { file_ = dir_.Write("data.bin", {0x00, 0x01, 0x00, 0x02}); }
@@ -43,9 +60,9 @@ protected:
         TRun run;
         run.exitCode = test::RunProgram(KESTRUM_SUM_PATH, args, outPath, errPath);
         if (stdoutPath.empty()) {  // a device such as /dev/full is not read back
-            run.out = ReadAll(outPath);
+            run.out = WithLf(ReadAll(outPath));
         }
-        run.err = ReadAll(errPath);
+        run.err = WithLf(ReadAll(errPath));
         return run;
     }
 
@@ -161,6 +178,13 @@ TEST_F(KestrumSumTest, UsageErrorsExitWithTwo) {
 }
 
 TEST_F(KestrumSumTest, HelpPrintsTheUsageAndSucceeds) {
+    // As Windows users ask for it too: "/?" alone, where it can name no file.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-h"}, std::vector<std::string>{"/?"}}) {
+        const TRun asked = Run(args);
+        EXPECT_EQ(asked.exitCode, 0) << args.front();
+        EXPECT_EQ(asked.out.rfind(kUsage, 0), 0u) << args.front();
+    }
     const TRun run = Run({file_, "--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind(kUsage, 0), 0u);

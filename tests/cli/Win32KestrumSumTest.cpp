@@ -1,5 +1,7 @@
 // Windows only: the arguments reach kestrum-sum as typed, and a file that a
 // sum holds cannot be opened by a second program.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +17,7 @@
 namespace kestrum {
 namespace {
 
-const std::string kCannotOpen = "指定されたファイルを開けませんでした。\n";
+const std::string kCannotOpen = "指定されたファイルを開けませんでした。\r\n";
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -46,6 +48,37 @@ protected:
     std::string err_;
 };
 
+// Redirected to a file, the text is what cmd's type shows: CR LF line ends,
+// in the console's output code page; UTF-8 where that is 65001, and where
+// there is no console.
+TEST_F(Win32KestrumSumTest, RedirectedTextHasCrLfInTheConsolesCodePage) {
+    const std::string missing = dir_.Path("missing");
+    const std::string shiftJis =
+        "\x90\xB3\x82\xB5\x82\xA2\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8E\x77\x92\xE8"
+        "\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81\x42\r\n";
+    const std::string utf8 = "正しいファイルを指定して下さい。\r\n";
+
+    EXPECT_EQ(Run({missing, "0", "0"}), 1);  // no console
+    EXPECT_EQ(err_, utf8);
+    EXPECT_EQ(Run({"--unit", "2", "--checksum", WriteNamed(u8"a.bin"), "0", "3"}), 0);
+    EXPECT_EQ(out_.substr(0, 24), "Dec: 1030\r\nHex: 406\r\nsum");
+
+    // A console of the test's own, whose code page each case sets.
+    ::FreeConsole();
+    ASSERT_TRUE(::AllocConsole());
+    const UINT before = ::GetConsoleOutputCP();
+    for (const auto& [codePage, expected] : {std::pair{932u, shiftJis}, std::pair{65001u, utf8}}) {
+        SCOPED_TRACE(codePage);
+        ASSERT_TRUE(::SetConsoleOutputCP(codePage));
+        EXPECT_EQ(test::RunProgramInConsole(KESTRUM_SUM_PATH, {missing, "0", "0"},
+                                            dir_.Path("stdout"), dir_.Path("stderr")),
+                  1);
+        EXPECT_EQ(ReadAll(dir_.Path("stderr")), expected);
+    }
+    ::SetConsoleOutputCP(before);
+    ::FreeConsole();
+}
+
 TEST_F(Win32KestrumSumTest, ArgumentsArriveAsTyped) {
     WriteNamed(u8"a.bin");
     WriteNamed(u8"b.bin");
@@ -60,9 +93,9 @@ TEST_F(Win32KestrumSumTest, ArgumentsArriveAsTyped) {
         // existence test passes and the open fails.
         {dir_.Path("*.bin"), 1, "", kCannotOpen},
         {dir_.Path("?.bin"), 1, "", kCannotOpen},
-        {WriteNamed(u8"データ €ÿ.bin"), 0, "Dec: 10\nHex: A\n", ""},
+        {WriteNamed(u8"データ €ÿ.bin"), 0, "Dec: 10\r\nHex: A\r\n", ""},
         // Quotes and backslashes survive the command line (no such file).
-        {dir_.Path("with \"quote\" and \\ end\\"), 1, "", "正しいファイルを指定して下さい。\n"},
+        {dir_.Path("with \"quote\" and \\ end\\"), 1, "", "正しいファイルを指定して下さい。\r\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run({c.file, "0", "3"}), c.exitCode) << c.file;
@@ -79,7 +112,7 @@ TEST_F(Win32KestrumSumTest, SecondProgramCannotOpenAFileThatASumHolds) {
         EXPECT_EQ(err_, kCannotOpen);
     }
     EXPECT_EQ(Run({file, "0", "3"}), 0);
-    EXPECT_EQ(out_, "Dec: 10\nHex: A\n");
+    EXPECT_EQ(out_, "Dec: 10\r\nHex: A\r\n");
 }
 
 }  // namespace

@@ -35,10 +35,8 @@ HANDLE CreateOutput(const std::string& path) {
                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-}  // namespace
-
-int RunProgram(const std::string& program, const std::vector<std::string>& args,
-               const std::string& outPath, const std::string& errPath) {
+int Run(const std::string& program, const std::vector<std::string>& args,
+        const std::string& outPath, const std::string& errPath, DWORD creationFlags) {
     std::wstring line = Quote(win32::Widen(program));
     for (const std::string& arg : args) {
         line += L" " + Quote(win32::Widen(arg));
@@ -54,7 +52,7 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
     PROCESS_INFORMATION process{};
     const bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
                          ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                                          CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+                                          creationFlags, nullptr, nullptr, &startup, &process);
     for (HANDLE h : {out, err}) {
         if (h != INVALID_HANDLE_VALUE) {
             ::CloseHandle(h);
@@ -69,6 +67,18 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
     return ended ? static_cast<int>(code) : -1;
+}
+
+}  // namespace
+
+int RunProgram(const std::string& program, const std::vector<std::string>& args,
+               const std::string& outPath, const std::string& errPath) {
+    return Run(program, args, outPath, errPath, DETACHED_PROCESS);
+}
+
+int RunProgramInConsole(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& outPath, const std::string& errPath) {
+    return Run(program, args, outPath, errPath, 0);
 }
 
 }  // namespace kestrum::test
