@@ -87,7 +87,9 @@ TEST(IsFileValidTest, NeedsAnExistingNonDirectory) {
     EXPECT_FALSE(IsFileValid(param));
     param.TargetFileName = dir.Path("");
     EXPECT_FALSE(IsFileValid(param));
-    param.TargetFileName = " " + dir.Write("data.bin", {1});  // not trimmed
+    // Not trimmed. (Built up by append: GCC 12 for MinGW takes a literal put
+    // before a string for overlapping copies, -Wrestrict.)
+    param.TargetFileName = std::string(1, ' ').append(dir.Write("data.bin", {1}));
     EXPECT_FALSE(IsFileValid(param));
 }
 

@@ -102,8 +102,10 @@ TEST(Win32FileTest, WildcardNamesPassWhenTheirFirstMatchIsAFile) {
     TInputs inputs;
     inputs.UnitIndex = 0;
     inputs.FileText = dir.Path("*.bin");
-    inputs.BeginText = "0";
-    inputs.EndText = "3";
+    // Moved in: GCC 12 for MinGW takes a short literal assigned to a string
+    // for overlapping copies (-Wrestrict).
+    inputs.BeginText = std::string("0");
+    inputs.EndText = std::string("3");
     std::string error;
     EXPECT_TRUE(ValidateInput(param, inputs, &error)) << error;
     EXPECT_EQ(SumFailure(param.TargetFileName), kCannotOpen);
