@@ -13,8 +13,9 @@
 
 namespace kestrum {
 
-// How many bytes a reader reads at a time; each reader's whole buffer.
-inline constexpr std::size_t kSumBlockBytes = std::size_t{256} * 1024;
+// How many bytes a reader reads at a time; each reader's whole buffer. The
+// system's own (FileBlockBytes), fixed for the whole run of the program.
+inline const std::size_t kSumBlockBytes = FileBlockBytes();
 
 // Beyond eight readers a cached file was read no faster: the memory, not the
 // cores, sets the pace then.

@@ -66,6 +66,12 @@ std::size_t FileReadAtCached(THandle handle, std::int64_t offset, void* buffer, 
 // cannot tell.
 bool FileOnRotatingDisk(THandle handle);
 
+// How many bytes each read of a long run over a file should ask for: what
+// read a cached file fastest with the sum's adding after each block (POSIX:
+// a block that stays in a core's cache; Windows, where each read costs more:
+// a larger one).
+std::size_t FileBlockBytes();
+
 // How many processors the calling process may run on: its affinity, which a
 // user may have narrowed (taskset, start /affinity), not the machine's count.
 // At least 1.

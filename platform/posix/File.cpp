@@ -182,6 +182,12 @@ bool FileOnRotatingDisk(THandle handle) {
     return false;
 }
 
+std::size_t FileBlockBytes() {
+    // Larger blocks leave the core's cache before they are added up; smaller
+    // ones cost a call more for every block.
+    return std::size_t{256} * 1024;
+}
+
 int UsableProcessors() {
     // The set grows with the machine: ask with a larger one until it fits.
     for (std::size_t cpus = 1024; cpus <= (std::size_t{1} << 20); cpus *= 4) {

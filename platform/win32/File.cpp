@@ -250,6 +250,13 @@ bool FileOnRotatingDisk(THandle handle) {
     return asked && got >= sizeof answer && answer.IncursSeekPenalty;
 }
 
+std::size_t FileBlockBytes() {
+    // An overlapped read costs more than a plain one (under Wine a call to its
+    // server): 1 MiB blocks read a cached file about a quarter faster than
+    // 256 KiB ones with eight threads, and no faster with larger ones.
+    return std::size_t{1024} * 1024;
+}
+
 int UsableProcessors() {
     // The processors of the process's group that its mask allows.
     DWORD_PTR process = 0;

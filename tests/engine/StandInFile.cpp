@@ -201,6 +201,10 @@ bool FileOnRotatingDisk(THandle) {
     return rotating;
 }
 
+std::size_t FileBlockBytes() {
+    return std::size_t{256} * 1024;
+}
+
 // Four processors, whatever machine runs the tests.
 int UsableProcessors() {
     return 4;
