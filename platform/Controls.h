@@ -3,6 +3,11 @@
 // toolkit header: Qt 6 Widgets (platform/qt/) and Win32 (platform/win32/) stand
 // behind it, and the rules that need no toolkit live once in platform/common/.
 //
+// Each class marks the members that every window backend defines ("the
+// backend's part"); platform/common/ defines the rest once (its part), or the
+// header itself. platform/common/Backend.h declares the backend's free
+// functions.
+//
 // Ownership: a control is created with `new` and its parent owns and destroys
 // it, so a form keeps plain pointers to its controls.
 // Events: a handler that throws never reaches the toolkit's event loop; the
@@ -65,6 +70,7 @@ private:
 // A visible control. Positions and sizes are pixels at 96 dpi.
 class TControl : public TComponent {
 public:
+    // ---- the backend's part
     ~TControl() override;
 
     void SetName(const std::string& name) override;
@@ -75,7 +81,6 @@ public:
     int Height() const;
     void SetTabOrder(int order);  // position among its parent's focusable controls
     void SetFontColor(TColor color);
-    TColor FontColor() const;
     void SetFontBold(bool bold);
     // The character height of this control's font in pixels at 96 dpi, for a
     // text that needs a smaller size than the form's; the family stays the form's.
@@ -91,13 +96,15 @@ public:
     // selected item).
     bool Focused() const;
     void SetFocus();
+    // The control behind a toolkit object made by this layer, or null.
+    static TControl* FromNative(const void* native);
+
+    // ---- platform/common's part
+    TColor FontColor() const;
 
     // The toolkit's object behind the control (a QWidget* under Qt, an HWND
     // under Win32); for the backend and its tests only.
     void* NativeHandle() const { return native_; }
-
-    // The control behind a toolkit object made by this layer, or null.
-    static TControl* FromNative(const void* native);
     int TabOrder() const { return tabOrder_; }
 
     // What the backend keeps for each control besides its native object; only
@@ -105,7 +112,7 @@ public:
     struct Peer;
 
 protected:
-    TControl(TWinControl* parent, void* native);
+    TControl(TWinControl* parent, void* native);  // the backend's
     void* native_;
     TColor fontColor_ = clWindowText;
 
@@ -122,10 +129,10 @@ protected:
 
 class TLabel : public TControl {
 public:
+    // ---- the backend's part
     explicit TLabel(TWinControl* parent);
     std::string Caption() const;
     void SetCaption(const std::string& caption);  // also the accessible name
-    void SetAutoSize(bool autoSize);              // the label sizes itself to its text
     void SetSelectable(bool selectable);          // text can be selected with the mouse and copied
     // What screen readers announce instead of the caption (a value with its
     // meaning, "sum8: 3F"); empty goes back to the caption.
@@ -138,8 +145,11 @@ public:
     // that a caption is shrunk to.
     static constexpr int kSmallestFitHeight = 7;
 
+    // ---- platform/common's part
+    void SetAutoSize(bool autoSize);  // the label sizes itself to its text
+
 private:
-    void FitToText();
+    void FitToText();  // the backend's
     bool autoSize_ = false;
     int fitWidth_ = 0;
     std::string accessibleName_;
@@ -147,6 +157,7 @@ private:
 
 class TEdit : public TControl {
 public:
+    // ---- the backend's part
     explicit TEdit(TWinControl* parent);
     std::string Text() const;
     void SetText(const std::string& text);  // fires OnChange when the text changes
@@ -155,17 +166,20 @@ public:
 
 class TButton : public TControl {
 public:
+    // ---- the backend's part
     explicit TButton(TWinControl* parent);
     std::string Caption() const;
     void SetCaption(const std::string& caption);  // "&" marks the accelerator
     // The default button runs when Enter is pressed in an edit or combo box of its form.
     void SetDefault(bool isDefault);
-    bool Default() const;
     // The cancel button runs when Esc is pressed anywhere in its form, while it
     // is enabled and visible.
     void SetCancel(bool isCancel);
-    bool Cancel() const { return cancel_; }
     void Click();  // as if the user clicked it
+
+    // ---- platform/common's part
+    bool Default() const;
+    bool Cancel() const { return cancel_; }
     TNotifyEvent OnClick;
 
 private:
@@ -176,30 +190,36 @@ private:
 // A bar that fills from the left as a task goes from 0 to Max; no text.
 class TProgressBar : public TControl {
 public:
-    explicit TProgressBar(TWinControl* parent);
+    explicit TProgressBar(TWinControl* parent);  // the backend's
+
+    // ---- platform/common's part
     int Max() const { return max_; }
     void SetMax(int max);  // below 1 becomes 1; the position is kept within it
     int Position() const { return position_; }
     void SetPosition(int position);  // kept within 0..Max
 
 private:
-    void Show();  // hands max_ and position_ to the toolkit
+    void Show();  // the backend's: hands max_ and position_ to the toolkit
     int max_ = 100;
     int position_ = 0;
 };
 
 class TBevel : public TControl {
 public:
+    // ---- the backend's part
     explicit TBevel(TWinControl* parent);
     void SetShape(TBevelShape shape);
 };
 
 class TRadioGroup : public TWinControl {
 public:
+    // ---- the backend's part
     explicit TRadioGroup(TWinControl* parent);
     std::string Caption() const;
     void SetCaption(const std::string& caption);
     void SetItems(const std::vector<std::string>& items);
+
+    // ---- platform/common's part
     int ItemCount() const;
     void SetColumns(int columns);
     int ItemIndex() const;  // -1 when nothing is selected
@@ -209,6 +229,7 @@ public:
     TNotifyEvent OnClick;  // every change of the selection, by user or code
 
 private:
+    // The backend's: places item i at RadioCell(i, ...).
     void Arrange();
     // The backend's part of SetItemIndex: checks button index (none for -1),
     // which reaches Selected.
@@ -231,9 +252,10 @@ public:
     virtual void Clear() = 0;  // the combo box keeps its text
 };
 
-// An editable drop-down combo box.
+// An editable drop-down combo box, with its TStrings.
 class TComboBox : public TWinControl {
 public:
+    // ---- the backend's part
     explicit TComboBox(TWinControl* parent);
     ~TComboBox() override;
     TStrings& Items();

@@ -23,6 +23,7 @@ enum class TCursor { crDefault, crHourGlass };
 
 class TForm : public TWinControl {
 public:
+    // ---- the backend's part
     TForm();
     ~TForm() override;
 
@@ -50,8 +51,9 @@ public:
     // when the form is destroyed is dropped; one that throws goes to the
     // exception display.
     void Post(std::function<void()> callback);
-
     bool Visible() const;
+
+    // ---- platform/common's part
     void Show();
     void Hide();   // fires OnHide when the form was visible
     void Close();  // hides the form; closing the main form ends Application->Run
@@ -63,7 +65,7 @@ public:
     std::function<void(const std::vector<std::string>&)> OnDropFiles;
 
 protected:
-    void FireCreate();
+    void FireCreate();  // platform/common's
 
 private:
     // The backend's part of Show and Hide: puts the window on the screen or
@@ -112,6 +114,7 @@ public:
     // docks match the window to its menu entry and icon: Wayland by the id,
     // X11 by the class, whatever name the program was started by. Before the
     // first form is created; nothing where the system has no such entries.
+    // The backend's, as every member of TApplication's is platform/common's.
     void SetDesktopEntry(const std::string& id, const std::string& windowClass);
 
     // A modal message box owned by the application; returns the button pressed.

@@ -13,9 +13,11 @@ namespace kestrum {
 // timer it starts disabled.
 class TTimer : public TComponent {
 public:
+    // ---- the backend's part
     explicit TTimer(TComponent* owner);
     ~TTimer() override;
 
+    // ---- platform/common's part
     int Interval() const { return interval_; }
     void SetInterval(int milliseconds);  // at least 1; an enabled timer counts anew
     bool Enabled() const { return enabled_; }

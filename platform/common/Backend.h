@@ -1,24 +1,13 @@
-// What a window backend (platform/qt/, platform/win32/) provides to the code
-// that all backends share (this folder). The shared code holds the rules of the
-// contract; these functions are the toolkit's part of them.
+// The functions a window backend (platform/qt/, platform/win32/) provides to
+// the code that all backends share (this folder). The shared code holds the
+// rules of the contract; these functions are the toolkit's part of them.
 //
-// Besides these, a window backend builds the library kestrum_ui from its own
-// sources and the objects of kestrum_ui_common, and defines:
-//   - TControl::Peer, the constructor and destructor of TControl, FromNative,
-//     SetName, SetBounds, Left/Top/Width/Height, SetTabOrder, SetFontColor,
-//     SetFontBold, Enabled/SetEnabled, Visible/SetVisible, Focused/SetFocus;
-//   - the constructors and the toolkit-bound members of TLabel (Caption,
-//     SetCaption, SetSelectable, FitToText), TEdit, TButton (Caption,
-//     SetCaption, SetDefault, SetCancel, Click), TProgressBar (constructor,
-//     Show), TTimer (Peer, constructor, destructor, Restart), TBevel,
-//     TRadioGroup (Caption, SetCaption, SetItems, SetItemIndex, Arrange: place
-//     item i at RadioCell), TComboBox
-//     with its TStrings, and TForm (all but Close and FireCreate; Post and
-//     SetInputBlocked included);
-//   - TApplication::SetDesktopEntry;
-//   - tests/support/<backend>/ToolkitSetup.cpp for the tests of every backend.
-// Shared.h holds the toolkit-free helpers the backend calls (Fire for every
-// event, DeliverDroppedFiles, InTabOrder, WithoutAccelerator, CheckListIndex).
+// Besides these, a window backend defines the members that the contract
+// headers mark as "the backend's part", class by class (platform/Controls.h,
+// Forms.h, Timer.h), with its TControl::Peer, TTimer::Peer and TForm::State,
+// builds the library kestrum_ui from its own sources and the objects of
+// kestrum_ui_common, and gives tests/support/<backend>/ToolkitSetup.cpp.
+// Shared.h holds the toolkit-free helpers the backend calls.
 #pragma once
 
 #include <functional>
