@@ -58,6 +58,7 @@ public:
     TLabel* LabelFileSize;
     TLabel* LabelLastAddrTitle;
     TLabel* LabelLastAddr;
+    TLabel* LabelAddrLimit;  // for a file larger than the addresses reach
     TLabel* LabelCksumTitle;
     TLabel* LabelCksumBitsTitle;
     std::array<TLabel*, 3> LabelCksumBits;   // the caption row: 8, 16, 32 bits
@@ -158,7 +159,7 @@ private:
         std::string goCaption;
     };
     std::optional<TSumLook> SumLook;  // while the run shows
-    std::string StartFileName;  // SetStartFile
+    std::string StartFileName;        // SetStartFile
 };
 
 // The program's one window, as Application->CreateForm sets it.

@@ -3,6 +3,8 @@
 // for screen readers. Pixels at 96 dpi; the smaller font keeps the longest
 // values inside the free areas.
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "app/FormKestrum.h"
@@ -16,8 +18,9 @@ namespace {
 constexpr int kInfoFontHeight = 12;
 constexpr int kInfoRight = 481;  // the right edge of both free areas
 
-// The file's size: two rows right of the byte-order group.
-constexpr int kSizeTop = 58, kLastAddrTop = 78;
+// The file's size: two rows right of the byte-order group, and below them,
+// for a file larger than the addresses reach, how far a sum can go.
+constexpr int kSizeTop = 58, kLastAddrTop = 78, kAddrLimitTop = 96;
 constexpr int kInfoLeft = 312, kInfoValueLeft = 386;
 
 // The checksum grid right of the address fields: a title, a caption row of
@@ -71,6 +74,8 @@ void TFormKestrum::CreateInfoControls() {
     LabelLastAddrTitle =
         PlaceInfoLabel(this, "LabelLastAddrTitle", kInfoLeft, kLastAddrTop, "最終アドレス：");
     LabelLastAddr = PlaceValueLabel(this, "LabelLastAddr", kInfoValueLeft, kLastAddrTop);
+    LabelAddrLimit = PlaceInfoLabel(this, "LabelAddrLimit", kInfoLeft, kAddrLimitTop, "");
+    LabelAddrLimit->SetFitWidth(kInfoRight - kInfoLeft);
 
     LabelCksumTitle = PlaceInfoLabel(this, "LabelCksumTitle", kInfoLeft, kCksumTop, "チェックサム");
     // The caption row: the widths, named in the column of the kinds.
@@ -110,6 +115,12 @@ void TFormKestrum::ShowFileSize(std::int64_t size) {
     }
     ShowValue(LabelFileSize, "サイズ", sizeText);
     ShowValue(LabelLastAddr, "最終アドレス", lastText);
+    // Addresses are signed 32-bit: past the first 2 GiB nothing can be summed,
+    // which the user learns here rather than from a refused address.
+    constexpr std::int64_t kLastReachable = std::numeric_limits<std::int32_t>::max();
+    LabelAddrLimit->SetCaption(size > kLastReachable + 1
+                                   ? "合計できるのは " + FormatHex(kLastReachable) + " まで"
+                                   : std::string());
 }
 
 void TFormKestrum::ShowChecksums(std::optional<std::int64_t> total) {

@@ -59,17 +59,22 @@ TEST_F(InfoTest, FileSizeAndLastAddress) {
     const std::string sparse = Path("sparse.bin");
     WriteFile("sparse.bin", {});
     std::filesystem::resize_file(sparse, std::uintmax_t{1} << 31);  // 2 GiB, no data written
+    const std::string larger = Path("larger.bin");
+    WriteFile("larger.bin", {});
+    std::filesystem::resize_file(larger, std::uintmax_t{3} << 30);  // 3 GiB
     std::filesystem::create_directory(Path("folder"));
     struct Case {
         std::string file;
         const char* size;
         const char* last;
+        const char* limit = "";  // past the addresses: how far a sum goes
     };
     const Case cases[] = {
         {WriteFile("empty.bin", {}), "0 バイト", "なし"},
         {WriteFile("one.bin", {0x42}), "1 バイト", "0"},
         {WriteFile("256.bin", std::vector<std::uint8_t>(256)), "256 バイト", "FF"},
-        {sparse, "2147483648 バイト", "7FFFFFFF"},
+        {sparse, "2147483648 バイト", "7FFFFFFF"},  // every byte within reach
+        {larger, "3221225472 バイト", "BFFFFFFF", "合計できるのは 7FFFFFFF まで"},
         {Path("missing.bin"), "", ""},  // the file test fails: nothing to show
         {Path("folder"), "", ""},
         {"", "", ""},
@@ -80,6 +85,7 @@ TEST_F(InfoTest, FileSizeAndLastAddress) {
         SetFileText(*form, c.file);
         EXPECT_EQ(form->LabelFileSize->Caption(), c.size);
         EXPECT_EQ(form->LabelLastAddr->Caption(), c.last);
+        EXPECT_EQ(form->LabelAddrLimit->Caption(), c.limit);
     }
     // The size follows the file while the name stays: refreshed with the preview.
     const std::string growing = WriteFile("growing.bin", {1, 2});
