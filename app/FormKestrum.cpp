@@ -28,6 +28,7 @@ void TFormKestrum::WireEvents() {
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnHide = [this] { FormHide(); };
+    OnActivate = [this] { FormActivate(); };
     OnDropFiles = [this](const std::vector<std::string>& names) { FormDropFiles(names); };
     HCBoxTgtFile->OnChange = [this] { HCBoxTgtFileChange(); };
     RGroupEndian->OnClick = [this] { RGroupEndianClick(); };
@@ -86,6 +87,16 @@ void TFormKestrum::FormHide() {
     Core.AbandonSum();
     SaveSettings();
     TellStoreNotices();
+}
+
+// Back from another program: a file that changed meanwhile is shown anew (its
+// size, preview and marks), which clears the results as any change does; an
+// unchanged one keeps them, so that a total can be pasted elsewhere and looked
+// at again.
+void TFormKestrum::FormActivate() {
+    if (!Core.SumRunning() && Core.FileChangedSincePreview(ReadInputs())) {
+        RefreshPreview();
+    }
 }
 
 void TFormKestrum::HCBoxTgtFileChange() {

@@ -74,6 +74,7 @@ public:
     void FormCreate();
     void FormShow();
     void FormHide();
+    void FormActivate();
     void HCBoxTgtFileChange();
     void RGroupEndianClick();
     void RGroupUnitClick();

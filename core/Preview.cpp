@@ -34,7 +34,23 @@ std::optional<std::string> UnitTextAt(const TParam& param, const TOpenFile& file
     return FormatUnitHex(value, param.UnitSize);
 }
 
+// The named file's stamp through a short open; none for a name that cannot
+// be opened (missing, a folder, held by a program that shares it with no one).
+TFileStamp StampOf(const std::string& fileName) {
+    const THandle handle = FileOpenRead(fileName);
+    if (handle == kInvalidHandle) {
+        return {};
+    }
+    const TFileStamp stamp = FileStamp(handle);
+    FileClose(handle);
+    return stamp;
+}
+
 }  // namespace
+
+bool TWindowCore::FileChangedSincePreview(const TInputs& inputs) const {
+    return StampOf(inputs.FileText) != previewStamp_;
+}
 
 void TWindowCore::RefreshPreview(const TInputs& inputs) {
     if (job_) {
@@ -81,6 +97,7 @@ void TWindowCore::RefreshPreview(const TInputs& inputs) {
             preview.EndWrong = true;
         }
         preview.FileWrong = !fileValid;
+        previewStamp_ = StampOf(inputs.FileText);
     } catch (...) {
         // The preview never reports anything; the Sum command does.
     }

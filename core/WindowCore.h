@@ -74,6 +74,10 @@ public:
     bool IsFileValid() const;
     bool IsRangeValid() const;
     const TPreview& Preview() const { return preview_; }
+    // Whether the file named in the inputs changed (written, grown, replaced,
+    // made or removed) since the last refresh looked at it, as when another
+    // program wrote it while the window was in the background.
+    bool FileChangedSincePreview(const TInputs& inputs) const;
     // The total that the window shows; empty once an input changed.
     const std::optional<std::int64_t>& Total() const { return total_; }
     TSumState SumState() const { return state_; }
@@ -125,6 +129,7 @@ private:
     TWindowHost host_;
     TParam param_;
     TPreview preview_;
+    TFileStamp previewStamp_;  // of the file the last refresh looked at
     std::optional<std::int64_t> total_;
     TSumState state_ = TSumState::Idle;
     int progress_ = 0;

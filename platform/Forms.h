@@ -61,6 +61,9 @@ public:
     TNotifyEvent OnCreate;  // fired by Application->CreateForm after construction
     TNotifyEvent OnShow;    // fired when the form becomes visible
     TNotifyEvent OnHide;    // fired when the form is hidden
+    // Fired when the form becomes the active window, also again after the
+    // user was in another program.
+    TNotifyEvent OnActivate;
     // Local files dropped onto the form, in the order the file manager gave them.
     std::function<void(const std::vector<std::string>&)> OnDropFiles;
 

@@ -35,6 +35,12 @@ protected:
             form->Close();
         }
     }
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange && isActiveWindow() && form) {
+            Fire(form->OnActivate);
+        }
+    }
     void showEvent(QShowEvent* event) override {
         ApplyTabOrder(this);
         QWidget::showEvent(event);

@@ -193,8 +193,11 @@ bool HandleFormMessage(FormWindow& form, UINT message, WPARAM wParam, LPARAM lPa
             // A plain window forgets its focused control when it is left.
             if (LOWORD(wParam) == WA_INACTIVE) {
                 form.lastFocus = GetFocus();
-            } else if (form.lastFocus && IsChild(form.hwnd, form.lastFocus)) {
-                SetFocus(form.lastFocus);
+            } else {
+                if (form.lastFocus && IsChild(form.hwnd, form.lastFocus)) {
+                    SetFocus(form.lastFocus);
+                }
+                Fire(form.form->OnActivate);
             }
             return true;
         case WM_DROPFILES: {

@@ -57,5 +57,33 @@ TEST_F(PreviewTest, EveryChangeClearsTheTotals) {
     EXPECT_EQ(form->LabelSumHex->Caption(), "");
 }
 
+// Another program writes the file while the window is in the background: back
+// in the window, the size, preview and marks show the file as it is now, and
+// the old total goes; unchanged, the file keeps its total.
+TEST_F(PreviewTest, ActivationShowsAFileChangedMeanwhile) {
+    const std::string file = WriteFile("data.bin", {0x01, 0x02, 0x03, 0x04});
+    auto form = OpenWindow();
+    SetInputs(*form, file, 0, 0, "0", "3");
+    RunSum(*form);
+    ASSERT_EQ(form->LabelSumDec->Caption(), "10");
+    form->OnActivate();
+    EXPECT_EQ(form->LabelSumDec->Caption(), "10");
+
+    WriteFile("data.bin", {0x09, 0x08});  // shorter: the end address is past it now
+    form->OnActivate();
+    EXPECT_EQ(form->LabelSumDec->Caption(), "");
+    EXPECT_EQ(form->LabelFileSize->Caption(), "2 バイト");
+    EXPECT_EQ(form->LabelEndAddr->FontColor(), clRed);
+    EXPECT_EQ(form->LabelBeginData->Caption(), "09 ");
+    EXPECT_EQ(form->LabelEndData->Caption(), "");
+
+    WriteFile("data.bin", {0x05, 0x08, 0x07, 0x06});
+    form->OnActivate();
+    EXPECT_EQ(form->LabelEndAddr->FontColor(), clWindowText);
+    EXPECT_EQ(form->LabelBeginData->Caption(), "05 ");
+    EXPECT_EQ(form->LabelEndData->Caption(), "06 ");
+    EXPECT_TRUE(boxes_.empty());
+}
+
 }  // namespace
 }  // namespace kestrum::test

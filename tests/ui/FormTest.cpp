@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include "platform/Forms.h"
@@ -166,6 +167,18 @@ TEST(FormPosition, TheWindowStaysWhereAskedUnlessItWouldLeaveTheWorkArea) {
         }
         form.Hide();
     }
+}
+
+TEST(FormActivation, BecomingTheActiveWindowFiresOnActivate) {
+    TForm form;
+    int activations = 0;
+    form.OnActivate = [&] { ++activations; };
+    form.Show();
+    QWidget* window = NativeWidget(form);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_GE(activations, 1);
+    form.Hide();
 }
 
 // The standard buttons and menus speak the program's language where the

@@ -73,6 +73,19 @@ TEST(Position, TheWindowStaysWhereAskedUnlessItWouldLeaveTheWorkArea) {
     }
 }
 
+TEST(Activation, BecomingTheActiveWindowFiresOnActivate) {
+    TForm form;
+    int activations = 0;
+    form.OnActivate = [&] { ++activations; };
+    form.Show();
+    activations = 0;
+    SendMessageW(Hwnd(form), WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_EQ(activations, 0);
+    SendMessageW(Hwnd(form), WM_ACTIVATE, WA_CLICKACTIVE, 0);
+    EXPECT_EQ(activations, 1);
+    form.Hide();
+}
+
 TEST(Dpi, AChangeScalesTheFormEveryControlAndTheFont) {
     TForm form;
     form.SetFixedSingleBorder();
