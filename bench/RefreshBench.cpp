@@ -1,7 +1,7 @@
 // Times one preview refresh of the main window on a large file: the refresh
 // runs on every keystroke, so it must stay instant whatever the file's size.
 // What it times is the handler that a change of an input runs, not the
-// painting of the window, which follows later from the event loop.
+// painting of the window, which follows from the event loop (not run here).
 //
 //   kestrum-refresh-bench [--size-mib N] [--count N]
 //
@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
     std::sort(micros.begin(), micros.end());
     std::printf("file: %s, %ld MiB, %ld refreshes\n", file.c_str(), sizeMib, count);
     std::printf(
-        "timed: the change handler of the end address (validation, the preview's two reads,\n"
-        "the labels' new texts); not the painting, which the offscreen platform skips\n");
+        "timed: the handler of a change of the end address (validation, the file opened and\n"
+        "its first and last unit read, the labels' texts and colours set); not the painting,\n"
+        "which follows from the event loop, not run here\n");
     std::printf("one refresh: median %.1f us, 99th percentile %.1f us (target: median < 1000 us)\n",
                 micros[micros.size() / 2], micros[micros.size() * 99 / 100]);
     std::filesystem::remove_all(dir);
