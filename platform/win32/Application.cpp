@@ -1,6 +1,9 @@
 // The toolkit's part of the application object: the Win32 message loop with
 // the dialog keys, the end of the session, and the message box.
-#include "platform/win32/Win32Support.h"
+#include "platform/common/Shared.h"
+#include "platform/win32/ControlRecord.h"
+#include "platform/win32/FormWindow.h"
+#include "platform/win32/MessageLoop.h"
 
 #include <commctrl.h>
 #include <objbase.h>

@@ -1,7 +1,8 @@
 // TBevel over an owner-drawn static control: an etched frame, or one etched
 // line along the top edge, two pixels high whatever the bevel's height, so
 // that it covers no control.
-#include "platform/win32/Win32Support.h"
+#include "platform/win32/ControlRecord.h"
+#include "platform/win32/Dpi.h"
 
 namespace kestrum {
 
@@ -13,10 +14,10 @@ constexpr LONG_PTR kTopLineFlag = 1;  // the window's user data: the shape
 
 TBevel::TBevel(TWinControl* parent)
     : TControl(parent, CreateChild(ParentHwnd(parent), L"STATIC", SS_OWNERDRAW)) {
-    NativeControl& record = Native(*this);
+    ControlRecord& record = RecordOf(*this);
     record.place = [this](UINT dpi) {
         HWND hwnd = Hwnd(*this);
-        const NativeControl& bounds = Native(*this);
+        const ControlRecord& bounds = RecordOf(*this);
         const bool topLine = GetWindowLongPtrW(hwnd, GWLP_USERDATA) == kTopLineFlag;
         SetWindowPos(hwnd, nullptr, Scale(bounds.left, dpi), Scale(bounds.top, dpi),
                      Scale(bounds.width, dpi), topLine ? 2 : Scale(bounds.height, dpi),

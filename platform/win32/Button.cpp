@@ -2,7 +2,9 @@
 // default button through the form's DM_GETDEFID (DM_SETDEFID chooses it), the
 // default frame follows the focus, and Esc reaches the form as IDCANCEL, which
 // runs its cancel button (Form.cpp).
-#include "platform/win32/Win32Support.h"
+#include "platform/common/Shared.h"
+#include "platform/win32/ControlRecord.h"
+#include "platform/win32/FormWindow.h"
 
 namespace kestrum {
 
@@ -10,7 +12,7 @@ using namespace win32;
 
 TButton::TButton(TWinControl* parent)
     : TControl(parent, CreateChild(ParentHwnd(parent), L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP)) {
-    Native(*this).onCommand = [this](UINT code) {
+    RecordOf(*this).onCommand = [this](UINT code) {
         if (code == BN_CLICKED) {
             Fire(OnClick);
         }

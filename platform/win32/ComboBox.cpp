@@ -1,5 +1,7 @@
 // TComboBox over an editable drop-down combo box, with its item list as TStrings.
-#include "platform/win32/Win32Support.h"
+#include "platform/common/Shared.h"
+#include "platform/win32/ControlRecord.h"
+#include "platform/win32/Dpi.h"
 
 #include <algorithm>
 #include <string>
@@ -79,7 +81,7 @@ TComboBox::TComboBox(TWinControl* parent)
     : TWinControl(parent, CreateChild(ParentHwnd(parent), L"COMBOBOX",
                                       CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP)),
       items_(std::make_unique<ComboBoxStrings>(Hwnd(*this))) {
-    NativeControl& record = Native(*this);
+    ControlRecord& record = RecordOf(*this);
     record.onCommand = [this](UINT code) {
         if (code == CBN_EDITCHANGE) {
             Fire(OnChange);
@@ -97,7 +99,7 @@ TComboBox::TComboBox(TWinControl* parent)
     // The height given to a drop-down combo box is that of the open list;
     // the closed box takes its height from the font.
     record.place = [this](UINT dpi) {
-        const NativeControl& bounds = Native(*this);
+        const ControlRecord& bounds = RecordOf(*this);
         const int rows = std::max(ItemHeight(), 1) * kDroppedRows;
         SetWindowPos(Hwnd(*this), nullptr, Scale(bounds.left, dpi), Scale(bounds.top, dpi),
                      Scale(bounds.width, dpi), Scale(bounds.height + rows, dpi),

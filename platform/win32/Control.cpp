@@ -1,6 +1,7 @@
 // TControl over a window handle: ownership, geometry at 96
 // dpi, colours and the bold font.
-#include "platform/win32/Win32Support.h"
+#include "platform/common/Shared.h"
+#include "platform/win32/ControlRecord.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,12 +12,12 @@ using namespace win32;
 
 // ---- TControl
 
-// The record of a control lives with its window (see Win32Support.h).
+// The record of a control lives with its window (see ControlRecord.h).
 struct TControl::Peer {};
 
 TControl::TControl(TWinControl* parent, void* native) : TComponent(parent), native_(native) {
     auto hwnd = static_cast<HWND>(native);
-    auto* record = new NativeControl;
+    auto* record = new ControlRecord;
     record->control = this;
     Attach(hwnd, record);
     ApplyFormFont(hwnd);
@@ -34,7 +35,7 @@ TControl::~TControl() {
 }
 
 TControl* TControl::FromNative(const void* native) {
-    NativeControl* record = Native(static_cast<HWND>(const_cast<void*>(native)));
+    ControlRecord* record = RecordOf(static_cast<HWND>(const_cast<void*>(native)));
     return record ? record->control : nullptr;
 }
 
@@ -43,7 +44,7 @@ void TControl::SetName(const std::string& name) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-    NativeControl& record = Native(*this);
+    ControlRecord& record = RecordOf(*this);
     record.left = left;
     record.top = top;
     record.width = width;
@@ -51,16 +52,16 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     Relayout(Hwnd(*this));
 }
 int TControl::Left() const {
-    return Native(*this).left;
+    return RecordOf(*this).left;
 }
 int TControl::Top() const {
-    return Native(*this).top;
+    return RecordOf(*this).top;
 }
 int TControl::Width() const {
-    return Native(*this).width;
+    return RecordOf(*this).width;
 }
 int TControl::Height() const {
-    return Native(*this).height;
+    return RecordOf(*this).height;
 }
 
 namespace {
@@ -116,13 +117,13 @@ void TControl::SetFontColor(TColor color) {
 }
 
 void TControl::SetFontBold(bool bold) {
-    Native(*this).bold = bold;
+    RecordOf(*this).bold = bold;
     ApplyFormFont(Hwnd(*this));
     Relayout(Hwnd(*this));  // a label that fits its text grows with the weight
 }
 
 void TControl::SetFontHeight(int pixels) {
-    Native(*this).fontHeight = std::max(1, pixels);
+    RecordOf(*this).fontHeight = std::max(1, pixels);
     ApplyFormFont(Hwnd(*this));
     Relayout(Hwnd(*this));
 }
@@ -136,7 +137,7 @@ void TControl::SetEnabled(bool enabled) {
     EnableWindow(hwnd, enabled);
     // The parts of a control (the buttons of a radio group) follow it.
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (Native(child) && !Native(child)->control) {
+        if (RecordOf(child) && !RecordOf(child)->control) {
             EnableWindow(child, enabled);
         }
     }
@@ -160,7 +161,7 @@ bool TControl::Focused() const {
 void TControl::SetFocus() {
     HWND target = Hwnd(*this);
     for (HWND child = GetWindow(target, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (Native(child) && !Native(child)->control &&
+        if (RecordOf(child) && !RecordOf(child)->control &&
             SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED) {
             target = child;
             break;

@@ -1,5 +1,6 @@
 // TEdit over a single-line edit control.
-#include "platform/win32/Win32Support.h"
+#include "platform/common/Shared.h"
+#include "platform/win32/ControlRecord.h"
 
 namespace kestrum {
 
@@ -9,7 +10,7 @@ TEdit::TEdit(TWinControl* parent)
     : TControl(parent, CreateChild(ParentHwnd(parent), L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP,
                                    WS_EX_CLIENTEDGE)) {
     // The edit reports a change by the user and by WM_SETTEXT alike.
-    Native(*this).onCommand = [this](UINT code) {
+    RecordOf(*this).onCommand = [this](UINT code) {
         if (code == EN_CHANGE) {
             Fire(OnChange);
         }

@@ -5,7 +5,11 @@
 #include <array>
 #include <iterator>
 
-#include "platform/win32/Win32Support.h"
+#include "platform/win32/Fonts.h"
+
+#include "platform/win32/ControlRecord.h"
+#include "platform/win32/Dpi.h"
+#include "platform/win32/FormWindow.h"
 
 namespace kestrum::win32 {
 

@@ -1,6 +1,11 @@
 // TForm over a top-level window: its class and window procedure, DPI changes,
 // the end of the session, dropped files and the wait cursor.
-#include "platform/win32/Win32Support.h"
+#include "platform/common/Shared.h"
+#include "platform/win32/ControlRecord.h"
+#include "platform/win32/Dpi.h"
+#include "platform/win32/Fonts.h"
+#include "platform/win32/FormWindow.h"
+#include "platform/win32/MessageLoop.h"
 
 #include <shellapi.h>
 

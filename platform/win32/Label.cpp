@@ -1,6 +1,10 @@
 // TLabel over a static control, or over a borderless read-only edit once it is
 // selectable, so that its text can be marked and copied.
-#include "platform/win32/Win32Support.h"
+#include "platform/win32/ControlRecord.h"
+#include "platform/win32/Dpi.h"
+#include "platform/win32/Fonts.h"
+#include "platform/win32/FormWindow.h"
+#include "platform/win32/ValueLabel.h"
 
 #include <algorithm>
 
@@ -27,12 +31,12 @@ HFONT CurrentFont(HWND hwnd) {
 
 TLabel::TLabel(TWinControl* parent)
     : TControl(parent, CreateChild(ParentHwnd(parent), L"STATIC", kStaticStyle)) {
-    Native(*this).place = [this](UINT dpi) {
+    RecordOf(*this).place = [this](UINT dpi) {
         if (autoSize_) {
             FitToText();
             return;
         }
-        PlaceAtDesignBounds(Hwnd(*this), Native(*this), dpi);
+        PlaceAtDesignBounds(Hwnd(*this), RecordOf(*this), dpi);
     };
 }
 
@@ -52,7 +56,7 @@ void TLabel::SetCaption(const std::string& caption) {
 // of the full font's line, so that it stays on its row.
 void TLabel::FitToText() {
     HWND hwnd = Hwnd(*this);
-    NativeControl& record = Native(*this);
+    ControlRecord& record = RecordOf(*this);
     FormWindow* form = FormOf(hwnd);
     const UINT dpi = DpiOf(hwnd);
     if (record.drawnHeight > 0) {

@@ -1,5 +1,5 @@
 // The common open-file dialog behind TOpenDialog.
-#include "platform/win32/Win32Support.h"
+#include "platform/win32/ControlRecord.h"
 
 #include <commdlg.h>
 

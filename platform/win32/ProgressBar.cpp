@@ -1,6 +1,7 @@
 // TProgressBar over the common controls' progress bar. While the bar is
 // shown, the window's taskbar button shows the same progress.
-#include "platform/win32/Win32Support.h"
+#include "platform/win32/ControlRecord.h"
+#include "platform/win32/Taskbar.h"
 
 #include <commctrl.h>
 

@@ -1,5 +1,9 @@
 // TRadioGroup over a group box that holds its radio buttons, in columns.
-#include "platform/win32/Win32Support.h"
+#include "platform/common/Shared.h"
+#include "platform/win32/ControlRecord.h"
+#include "platform/win32/Dpi.h"
+#include "platform/win32/FormWindow.h"
+#include "platform/win32/MessageLoop.h"
 
 #include <commctrl.h>
 
@@ -59,8 +63,8 @@ TRadioGroup::TRadioGroup(TWinControl* parent)
                                       WS_EX_CONTROLPARENT)) {
     HWND box = Hwnd(*this);
     SetWindowSubclass(box, GroupProc, 1, 0);
-    Native(*this).place = [this](UINT dpi) {
-        PlaceAtDesignBounds(Hwnd(*this), Native(*this), dpi);
+    RecordOf(*this).place = [this](UINT dpi) {
+        PlaceAtDesignBounds(Hwnd(*this), RecordOf(*this), dpi);
         Arrange();
     };
 }
@@ -85,7 +89,7 @@ void TRadioGroup::SetItems(const std::vector<std::string>& items) {
         const DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
         HWND button = CreateChild(box, L"BUTTON", style);
         SetWindowTextUtf8(button, items_[static_cast<size_t>(i)]);
-        auto* record = new NativeControl;
+        auto* record = new ControlRecord;
         record->onCommand = [this, button, i](UINT code) {
             if (code == BN_CLICKED && SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED) {
                 Selected(i);

@@ -1,6 +1,8 @@
 // The taskbar button of a window shows the progress of a long task, as the bar
 // inside the window does (ITaskbarList3, Windows 7 and later).
-#include "platform/win32/Win32Support.h"
+#include "platform/win32/Taskbar.h"
+
+#include "platform/win32/SystemHeader.h"
 
 #include <shobjidl.h>
 

@@ -1,14 +1,12 @@
 // TTimer over a thread timer: the message loop's DispatchMessage calls the
 // timer procedure, which finds the TTimer by the timer's id.
-#include "platform/win32/Win32Support.h"
-
 #include <map>
 
 #include "platform/Timer.h"
+#include "platform/common/Shared.h"
+#include "platform/win32/SystemHeader.h"
 
 namespace kestrum {
-
-using namespace win32;
 
 struct TTimer::Peer {
     UINT_PTR id = 0;

@@ -2,7 +2,10 @@
 // selects all of it (the edit's word selection would stop at the minus sign
 // of a total or at a blank between the bytes of a preview), and its context
 // menu, in Japanese as the window is, copies it or selects it.
-#include "platform/win32/Win32Support.h"
+#include "platform/win32/ValueLabel.h"
+
+#include "platform/common/Shared.h"
+#include "platform/win32/ControlRecord.h"
 
 #include <commctrl.h>
 

@@ -4,7 +4,7 @@
 // tab order.
 #include <gtest/gtest.h>
 
-#include "platform/win32/Win32Support.h"
+#include "platform/win32/ControlRecord.h"
 
 namespace kestrum {
 namespace {

@@ -1,6 +1,6 @@
 // What reaches the program from the windows themselves: the notifications of
 // the controls, the end of the session, and files dropped on the form.
-#include "platform/win32/Win32Support.h"
+#include "platform/win32/ControlRecord.h"
 
 #include <gtest/gtest.h>
 #include <shellapi.h>

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/Win32Support.h"
+#include "platform/win32/ControlRecord.h"
+#include "platform/win32/ValueLabel.h"
 
 namespace kestrum {
 namespace {

@@ -3,7 +3,9 @@
 // painted in, and the lines of a message box.
 #include <gtest/gtest.h>
 
-#include "platform/win32/Win32Support.h"
+#include "platform/win32/ControlRecord.h"
+#include "platform/win32/Dpi.h"
+#include "platform/win32/MessageLoop.h"
 
 #include <string>
 

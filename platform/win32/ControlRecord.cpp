@@ -1,6 +1,11 @@
-// The record kept with each window, child creation, DPI scaling and the
+// The record kept with each window, child creation, window texts and the
 // notifications that controls send to the window holding them.
-#include "platform/win32/Win32Support.h"
+#include "platform/win32/ControlRecord.h"
+
+#include "platform/Exception.h"
+#include "platform/win32/Dpi.h"
+#include "platform/win32/Fonts.h"
+#include "platform/win32/FormWindow.h"
 
 #include <commctrl.h>
 
@@ -28,13 +33,6 @@ HWND ParkingWindow() {
     return parking;
 }
 
-// Looked up at run time: older systems lack them, and the program must start there.
-template <class F>
-F UserFunction(const char* name) {
-    return reinterpret_cast<F>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
-}
-
 }  // namespace
 
 // ---- text
@@ -51,60 +49,34 @@ void SetWindowTextUtf8(HWND hwnd, const std::string& text) {
     SetWindowTextW(hwnd, Widen(text).c_str());
 }
 
-// ---- DPI
-
-UINT WindowDpi(HWND hwnd) {
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = UserFunction<GetDpiForWindowFn>("GetDpiForWindow");
-    if (getDpiForWindow && hwnd) {
-        if (UINT dpi = getDpiForWindow(hwnd)) {
-            return dpi;
-        }
-    }
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
-}
-
-SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi) {
-    using AdjustFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-    static const auto adjustForDpi = UserFunction<AdjustFn>("AdjustWindowRectExForDpi");
-    RECT rect{0, 0, Scale(clientWidth, dpi), Scale(clientHeight, dpi)};
-    if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, dpi)) {
-        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-    }
-    return {rect.right - rect.left, rect.bottom - rect.top};
-}
-
 // ---- records
 
-NativeControl* Native(HWND hwnd) {
-    return hwnd ? static_cast<NativeControl*>(GetPropW(hwnd, kRecordProperty)) : nullptr;
+ControlRecord* RecordOf(HWND hwnd) {
+    return hwnd ? static_cast<ControlRecord*>(GetPropW(hwnd, kRecordProperty)) : nullptr;
 }
 
-NativeControl& Native(const TControl& control) {
-    return *Native(Hwnd(control));
+ControlRecord& RecordOf(const TControl& control) {
+    return *RecordOf(Hwnd(control));
 }
 
 HWND Hwnd(const TControl& control) {
     return static_cast<HWND>(control.NativeHandle());
 }
 
-void Attach(HWND hwnd, NativeControl* native) {
+void Attach(HWND hwnd, ControlRecord* native) {
     SetPropW(hwnd, kRecordProperty, native);
 }
 
 void Detach(HWND hwnd) {
-    if (NativeControl* native = Native(hwnd); native && native->ownFont) {
+    if (ControlRecord* native = RecordOf(hwnd); native && native->ownFont) {
         DeleteObject(native->ownFont);
     }
-    delete Native(hwnd);
+    delete RecordOf(hwnd);
     RemovePropW(hwnd, kRecordProperty);
 }
 
 void MoveRecord(HWND from, HWND to) {
-    NativeControl* native = Native(from);
+    ControlRecord* native = RecordOf(from);
     RemovePropW(from, kRecordProperty);
     Attach(to, native);
 }
@@ -131,7 +103,7 @@ HWND ParentHwnd(TWinControl* parent) {
     return parent ? Hwnd(*parent) : nullptr;
 }
 
-void PlaceAtDesignBounds(HWND hwnd, const NativeControl& native, UINT dpi) {
+void PlaceAtDesignBounds(HWND hwnd, const ControlRecord& native, UINT dpi) {
     SetWindowPos(hwnd, nullptr, Scale(native.left, dpi), Scale(native.top, dpi),
                  Scale(native.width, dpi), Scale(native.height, dpi),
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -139,7 +111,7 @@ void PlaceAtDesignBounds(HWND hwnd, const NativeControl& native, UINT dpi) {
 
 void ApplyFormFont(HWND hwnd) {
     FormWindow* form = FormOf(hwnd);
-    NativeControl* native = Native(hwnd);
+    ControlRecord* native = RecordOf(hwnd);
     HFONT font = nullptr;
     HFONT replaced = nullptr;
     if (form && native) {
@@ -160,13 +132,8 @@ void ApplyFormFont(HWND hwnd) {
     }
 }
 
-UINT DpiOf(HWND hwnd) {
-    FormWindow* form = FormOf(hwnd);
-    return form ? form->dpi : WindowDpi(hwnd);
-}
-
 void Relayout(HWND hwnd) {
-    NativeControl* native = Native(hwnd);
+    ControlRecord* native = RecordOf(hwnd);
     if (!native || !native->control) {
         return;  // the parts of a control (radio buttons) are placed by it
     }
@@ -198,7 +165,7 @@ bool HandleChildMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, L
     switch (message) {
         case WM_COMMAND: {
             auto child = reinterpret_cast<HWND>(lParam);
-            NativeControl* native = Native(child);
+            ControlRecord* native = RecordOf(child);
             if (!native || !native->onCommand) {
                 return false;
             }
@@ -209,7 +176,7 @@ bool HandleChildMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, L
         }
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            NativeControl* native = Native(item->hwndItem);
+            ControlRecord* native = RecordOf(item->hwndItem);
             if (!native || !native->onDraw) {
                 return false;
             }
@@ -227,9 +194,9 @@ bool HandleChildMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, L
             }
             auto dc = reinterpret_cast<HDC>(wParam);
             auto child = reinterpret_cast<HWND>(lParam);
-            NativeControl* native = Native(child);
+            ControlRecord* native = RecordOf(child);
             if (native && !native->control) {
-                native = Native(GetParent(child));  // a radio button: its group's colour
+                native = RecordOf(GetParent(child));  // a radio button: its group's colour
             }
             const TControl* control = native ? native->control : nullptr;
             SetTextColor(dc, ToColorRef(control ? control->FontColor() : clWindowText));
