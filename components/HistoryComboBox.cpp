@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "components/HistoryList.h"
 #include "platform/Registry.h"
 
 namespace kestrum {
@@ -107,19 +108,16 @@ void THistoryComboBox::AddHistory() {
     } catch (const ERegistryException&) {
         // An unreadable stored list gives way to this one, which the save rewrites.
     }
-    TStrings& items = Items();
-    for (int i = items.Count() - 1; i >= 0; --i) {
-        if (items.Get(i) == text) {
-            items.Delete(i);
-        }
+    std::vector<std::string> entries;
+    for (int i = 0; i < Items().Count(); ++i) {
+        entries.push_back(Items().Get(i));
     }
-    items.Insert(0, text);
-    SetItemIndex(0);
-    const int keep = EntriesToKeep(HistoryCount);
-    while (items.Count() > keep) {
-        items.Delete(items.Count() - 1);
+    PrependToHistory(entries, text, HistoryCount);
+    ReplaceList(entries);
+    if (!entries.empty()) {
+        SetItemIndex(0);
     }
-    // With a count of zero the selected entry itself goes; the box keeps showing the text.
+    // With a count of zero the entry itself goes; the box keeps showing the text.
     if (Text() != text) {
         SetText(text);
     }
