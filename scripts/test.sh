@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the suite, the Windows build's tests
-# under Wine, the suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the engine's tests under
-# ThreadSanitizer, the fuzzers for a bounded
-# time, the checks of the installed tree, and the release packages built and
-# checked as their users install them.
+# under Wine, the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the engine's and the window core's tests under
+# ThreadSanitizer, the fuzzers for a bounded time, the checks of the installed
+# tree, and the release packages built and checked as their users install them.
 #   KESTRUM_FUZZ_SECONDS  time for each fuzzer (default 30)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,9 +53,12 @@ stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 build sanitize
 ctest --preset sanitize -j "$jobs"
 
-stage "engine tests under ThreadSanitizer"
+stage "engine and window-core tests under ThreadSanitizer"
 build tsan
 TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/engine/kestrum_engine_tests --gtest_brief=1
+for program in kestrum_core_tests kestrum_core_slow_tests; do
+  TSAN_OPTIONS=halt_on_error=1 "build/tsan/tests/core/$program" --gtest_brief=1
+done
 
 stage "fuzzers"
 build fuzz
