@@ -2,8 +2,10 @@
 #include "app/FormKestrum.h"
 
 #include "app/AppInfo.h"
+#include "engine/Checksum.h"
 #include "engine/Format.h"
 #include "engine/UnitReader.h"
+#include "platform/Clipboard.h"
 
 namespace kestrum {
 
@@ -29,6 +31,7 @@ void TFormKestrum::WireEvents() {
     OnShow = [this] { FormShow(); };
     OnHide = [this] { FormHide(); };
     OnActivate = [this] { FormActivate(); };
+    AddShortcut('C', true, [this] { CopyResults(); });
     OnDropFiles = [this](const std::vector<std::string>& names) { FormDropFiles(names); };
     HCBoxTgtFile->OnChange = [this] { HCBoxTgtFileChange(); };
     RGroupEndian->OnClick = [this] { RGroupEndianClick(); };
@@ -141,6 +144,14 @@ void TFormKestrum::FormDropFiles(const std::vector<std::string>& fileNames) {
 // Also the stop button while a sum runs.
 void TFormKestrum::ButtonGoClick() {
     Core.Sum(ReadInputs());
+}
+
+// Ctrl+Shift+C copies the results from the keyboard: the totals take no place
+// in the tab order, and Ctrl+C alone belongs to the field with the focus.
+void TFormKestrum::CopyResults() {
+    if (const std::optional<std::int64_t>& total = Core.Total()) {
+        SetClipboardText(FormatTotalLines(*total) + FormatChecksumLines(*total));
+    }
 }
 
 void TFormKestrum::ButtonAboutClick() {

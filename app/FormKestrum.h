@@ -85,6 +85,7 @@ public:
     void ButtonGoClick();
     void ButtonAboutClick();
     void FormDropFiles(const std::vector<std::string>& fileNames);
+    void CopyResults();  // Ctrl+Shift+C
     void TimerSumTimer();
 
     // A file named on the command line (or dropped on the program's icon),

@@ -30,15 +30,12 @@ std::string ResultText(const kestrum::TCommandLine& command, const kestrum::TFil
     if (command.Print) {
         return kestrum::FormatChecksum(total, *command.Print) + "\n";
     }
-    std::string text =
-        "Dec: " + kestrum::FormatDecimal(total) + "\nHex: " + kestrum::FormatHex(total) + "\n";
+    std::string text = kestrum::FormatTotalLines(total);
     if (result.Filled != 0) {
         text += "Filled: " + std::to_string(result.Filled) + "\n";
     }
     if (command.Checksums) {
-        for (const kestrum::TChecksumForm& form : kestrum::kChecksumForms) {
-            text += std::string(form.Name) + ": " + kestrum::FormatChecksum(total, form) + "\n";
-        }
+        text += kestrum::FormatChecksumLines(total);
     }
     return text;
 }

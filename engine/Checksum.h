@@ -45,4 +45,10 @@ std::uint32_t ChecksumValue(std::int64_t total, const TChecksumForm& form);
 // The value as upper-case hexadecimal, zero-padded to Bits / 4 digits.
 std::string FormatChecksum(std::int64_t total, const TChecksumForm& form);
 
+// A total as lines of text, each ending in "\n", as kestrum-sum prints them
+// and the window copies them: "Dec: -2" and "Hex: -2"; then one
+// line per form, "sum8: FE", in the order of kChecksumForms.
+std::string FormatTotalLines(std::int64_t total);
+std::string FormatChecksumLines(std::int64_t total);
+
 }  // namespace kestrum

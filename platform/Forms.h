@@ -46,6 +46,11 @@ public:
     void SetInputBlocked(bool blocked);
     bool InputBlocked() const;
 
+    // Ctrl (with Shift when withShift) and a letter, A to Z, run handler
+    // wherever the focus is in the form, before the control with the focus
+    // sees the key. A key of the form needs no place in the tab order.
+    void AddShortcut(char letter, bool withShift, TNotifyEvent handler);
+
     // Runs callback on the user-interface thread after the events already
     // waiting there. May be called from any thread. A callback still waiting
     // when the form is destroyed is dropped; one that throws goes to the

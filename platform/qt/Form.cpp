@@ -10,9 +10,11 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
 #include <QWidget>
+#include <cctype>
 
 #include "platform/Forms.h"
 #include "platform/qt/QtSupport.h"
@@ -248,6 +250,17 @@ void TForm::SetInputBlocked(bool blocked) {
 
 bool TForm::InputBlocked() const {
     return state_->inputBlocker != nullptr;
+}
+
+void TForm::AddShortcut(char letter, bool withShift, TNotifyEvent handler) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    const QKeyCombination keys(
+        Qt::ControlModifier | (withShift ? Qt::ShiftModifier : Qt::NoModifier),
+        static_cast<Qt::Key>(Qt::Key_A + (upper - 'A')));
+    auto* shortcut = new QShortcut(QKeySequence(keys), Widget(*this));
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated,
+                     [handler = std::move(handler)] { Fire(handler); });
 }
 
 // Queued on the form's widget: Qt drops what is still waiting when the widget goes.

@@ -45,8 +45,9 @@ void Dispatch(MSG& msg) {
 
 namespace win32 {
 
-// Tab, the arrow keys in radio groups, Alt with an underlined letter and
-// Enter for the default button, also in the edit field of a combo box.
+// The form's own keys (TForm::AddShortcut), then Tab, the arrow keys in radio
+// groups, Alt with an underlined letter and Enter for the default button, also
+// in the edit field of a combo box.
 bool PreTranslate(MSG& msg) {
     FormWindow* form = msg.hwnd ? FormOf(msg.hwnd) : nullptr;
     if (form && form->inputBlocked) {
@@ -59,6 +60,17 @@ bool PreTranslate(MSG& msg) {
                            msg.message != WM_MOUSEMOVE;
         if (key || mouse) {
             return true;
+        }
+    }
+    if (form && msg.message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) &&
+        !(GetKeyState(VK_MENU) & 0x8000)) {
+        const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        for (const FormWindow::Shortcut& shortcut : form->shortcuts) {
+            if (shortcut.key == msg.wParam && shortcut.withShift == shift) {
+                auto handler = shortcut.handler;  // it may add shortcuts
+                Fire(handler);
+                return true;
+            }
         }
     }
     return form && IsDialogMessageW(form->hwnd, &msg);

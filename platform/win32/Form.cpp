@@ -9,6 +9,7 @@
 
 #include <shellapi.h>
 
+#include <cctype>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -350,6 +351,11 @@ void TForm::SetInputBlocked(bool blocked) {
 
 bool TForm::InputBlocked() const {
     return state_->inputBlocked;
+}
+
+void TForm::AddShortcut(char letter, bool withShift, TNotifyEvent handler) {
+    const auto key = static_cast<WPARAM>(std::toupper(static_cast<unsigned char>(letter)));
+    state_->shortcuts.push_back({key, withShift, std::move(handler)});
 }
 
 TForm::~TForm() {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Forms.h"
 #include "platform/win32/Dpi.h"
@@ -31,6 +32,12 @@ struct FormWindow {
     HWND framedFocus = nullptr;       // the focus when ShowDefaultFrame last looked
     bool inputBlocked = false;        // TForm::SetInputBlocked: PreTranslate drops input
     std::function<void()> runPosted;  // runs what TForm::Post queued
+    struct Shortcut {
+        WPARAM key;  // the virtual key of a letter, its upper case
+        bool withShift;
+        TNotifyEvent handler;
+    };
+    std::vector<Shortcut> shortcuts;  // TForm::AddShortcut: PreTranslate runs them
 };
 
 // The form that a window of the layer belongs to, or null.

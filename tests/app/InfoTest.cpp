@@ -1,4 +1,7 @@
 // The file's size beside the byte order, and the checksum forms of a sum.
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
 #include <QWidget>
 #include <filesystem>
 #include <string>
@@ -53,6 +56,36 @@ TEST_F(InfoTest, SumShowsTheChecksumFormsAndAChangeClearsThem) {
     form->RGroupSign->SetItemIndex(0);
     EXPECT_EQ(ChecksumTexts(*form), empty);
     EXPECT_EQ(AccessibleName(*form->LabelCksum[8]), "not32");
+}
+
+// Ctrl+Shift+C copies the results as lines, wherever the focus is; the tab
+// order stays as it is. Without results it leaves the clipboard alone.
+TEST_F(InfoTest, CtrlShiftCCopiesTheTotalsAndTheChecksumForms) {
+    const std::string file = WriteFile("data.bin", {0xFF, 0xFF});
+    auto form = OpenWindow();
+    QWidget* window = NativeWidget(*form);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    SetInputs(*form, file, 0, 0, "0", "1");
+    form->RGroupSign->SetItemIndex(1);
+    QApplication::clipboard()->setText("before");
+    form->EditEndAddr->SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");  // no results yet
+
+    RunSum(*form);
+    ASSERT_EQ(form->LabelSumDec->Caption(), "-2");
+    form->EditEndAddr->SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              "Dec: -2\nHex: -2\n"
+              "sum8: FE\nneg8: 02\nnot8: 01\n"
+              "sum16: FFFE\nneg16: 0002\nnot16: 0001\n"
+              "sum32: FFFFFFFE\nneg32: 00000002\nnot32: 00000001\n");
+    EXPECT_TRUE(form->EditEndAddr->Focused());  // the keys moved nothing
+    EXPECT_EQ(form->EditEndAddr->Text(), "1");
 }
 
 TEST_F(InfoTest, FileSizeAndLastAddress) {

@@ -4,6 +4,7 @@
 // tab order.
 #include <gtest/gtest.h>
 
+#include "platform/Clipboard.h"
 #include "platform/win32/ControlRecord.h"
 
 namespace kestrum {
@@ -94,6 +95,50 @@ TEST(DialogKeys, TabFollowsTheTabOrderIntoTheCheckedRadioButtonPastTheLabels) {
     // screen readers; the edit on another row gets none.
     EXPECT_EQ(GetWindow(Hwnd(*third), GW_HWNDPREV), Hwnd(*label));
     EXPECT_NE(GetWindow(Hwnd(*first), GW_HWNDPREV), Hwnd(*label));
+    form.Hide();
+}
+
+// A key of the form runs wherever the focus is, and only with its modifiers;
+// the text it copies reaches the clipboard with CR LF line ends.
+TEST(DialogKeys, AFormShortcutRunsFromAnyControlWithItsModifiersOnly) {
+    TForm form;
+    form.SetClientSize(200, 80);
+    auto* edit = new TEdit(&form);
+    edit->SetBounds(8, 8, 100, 23);
+    int runs = 0;
+    form.AddShortcut('c', true, [&] {
+        ++runs;
+        SetClipboardText("Dec: 3\nHex: 3\n");
+    });
+    form.Show();
+    SetForegroundWindow(Hwnd(form));
+    SetFocus(Hwnd(*edit));
+    auto pressC = [&](bool control, bool shift) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = control ? 0x80 : 0;
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        PostMessageW(Hwnd(*edit), WM_KEYDOWN, 'C', 1);
+        Application->ProcessMessages();
+    };
+    pressC(true, false);
+    pressC(false, true);
+    EXPECT_EQ(runs, 0);
+    pressC(true, true);
+    EXPECT_EQ(runs, 1);
+    pressC(false, false);
+    // Shift+C and C reached the field; Ctrl+Shift+C, which the form took, did not.
+    EXPECT_EQ(edit->Text(), "Cc");
+    std::wstring pasted;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            pasted = static_cast<const wchar_t*>(GlobalLock(data));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+    }
+    EXPECT_EQ(pasted, L"Dec: 3\r\nHex: 3\r\n");
     form.Hide();
 }
 
