@@ -43,6 +43,8 @@ void TFormKestrum::WireEvents() {
     ButtonGo->OnClick = [this] { ButtonGoClick(); };
     ButtonAbout->OnClick = [this] { ButtonAboutClick(); };
     TimerSum->OnTimer = [this] { TimerSumTimer(); };
+    CBoxReading->OnChange = [this] { CBoxReadingChange(); };
+    EditFill->OnChange = [this] { EditFillChange(); };
 }
 
 void TFormKestrum::WireCore() {
@@ -62,6 +64,8 @@ TInputs TFormKestrum::ReadInputs() const {
     inputs.FileText = HCBoxTgtFile->Text();
     inputs.EndianIndex = RGroupEndian->ItemIndex();
     inputs.SignIndex = RGroupSign->ItemIndex();
+    inputs.ReadingIndex = CBoxReading->ItemIndex();
+    inputs.FillText = EditFill->Text();
     inputs.BeginText = EditBeginAddr->Text();
     inputs.EndText = EditEndAddr->Text();
     return inputs;

@@ -65,6 +65,14 @@ public:
     std::array<TLabel*, 3> LabelCksumKinds;  // sum, neg, not
     std::array<TLabel*, 9> LabelCksum;       // the values, in the order of kChecksumForms
 
+    // Firmware images (FormKestrumImage.cpp): how the file is read and the
+    // fill byte above the size rows, which then show what was found, and the
+    // count of filled bytes beside the checksum title.
+    TComboBox* CBoxReading;
+    TLabel* LabelFillTitle;
+    TEdit* EditFill;
+    TLabel* LabelFilled;
+
     // A sum that runs for longer than half a second shows its progress in
     // place of the totals (SumCommand.cpp).
     TProgressBar* ProgressBarSum;
@@ -87,6 +95,8 @@ public:
     void FormDropFiles(const std::vector<std::string>& fileNames);
     void CopyResults();  // Ctrl+Shift+C
     void TimerSumTimer();
+    void CBoxReadingChange();
+    void EditFillChange();
 
     // A file named on the command line (or dropped on the program's icon),
     // before the window is shown: it takes the stored file's place, as if
@@ -104,8 +114,14 @@ public:
     const TParam& Parameters() const { return Param; }
 
 private:
-    void CreateControls();      // FormKestrumLayout.cpp
-    void CreateInfoControls();  // FormKestrumInfo.cpp
+    void CreateControls();       // FormKestrumLayout.cpp
+    void CreateInfoControls();   // FormKestrumInfo.cpp
+    void CreateImageControls();  // FormKestrumImage.cpp
+    // Selects a reading by its settings index; one out of range selects auto.
+    void SetReadingIndex(int index);
+    // The rows right of the byte order: the file's size, or what its image holds.
+    void ShowImageInfo(const TPreview& preview);
+    void ShowFilled();
     // The size and last address of a file of size bytes; a size below 0 clears them.
     void ShowFileSize(std::int64_t size);
     // The checksum forms of the total; nothing clears them.
@@ -162,6 +178,7 @@ private:
     };
     std::optional<TSumLook> SumLook;  // while the run shows
     std::string StartFileName;        // SetStartFile
+    int readingIndex_ = 0;            // the reading's item last chosen
 };
 
 // The program's one window, as Application->CreateForm sets it.

@@ -18,9 +18,10 @@ namespace {
 constexpr int kInfoFontHeight = 12;
 constexpr int kInfoRight = 481;  // the right edge of both free areas
 
-// The file's size: two rows right of the byte-order group, and below them,
-// for a file larger than the addresses reach, how far a sum can go.
-constexpr int kSizeTop = 58, kLastAddrTop = 78, kAddrLimitTop = 96;
+// The file's size: two rows right of the byte-order group, below the reading,
+// and below them, for a file larger than the addresses reach, how far a sum
+// can go.
+constexpr int kSizeTop = 70, kLastAddrTop = 84, kAddrLimitTop = 98;
 constexpr int kInfoLeft = 312, kInfoValueLeft = 386;
 
 // The checksum grid right of the address fields: a title, a caption row of

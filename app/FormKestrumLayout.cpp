@@ -112,6 +112,7 @@ void TFormKestrum::CreateControls() {
     LabelBeginAddr->SetFitWidth(EditBeginAddr->Left() - LabelBeginAddr->Left());
     LabelEndAddr->SetFitWidth(EditEndAddr->Left() - LabelEndAddr->Left());
     CreateInfoControls();
+    CreateImageControls();
 
     // The totals and the previewed bytes are there to be copied.
     for (TLabel* label : {LabelSumDec, LabelSumHex, LabelBeginData, LabelEndData}) {

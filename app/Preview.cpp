@@ -17,7 +17,7 @@ void TFormKestrum::ShowPreview() {
     LabelEndData->SetCaption(preview.EndData);
     LabelBeginAddr->SetFontColor(preview.BeginWrong ? clRed : clWindowText);
     LabelEndAddr->SetFontColor(preview.EndWrong ? clRed : clWindowText);
-    ShowFileSize(preview.FileSize);
+    ShowImageInfo(preview);
     LabelFName->SetFontColor(preview.FileWrong ? clRed : clWindowText);
 }
 
@@ -26,6 +26,7 @@ void TFormKestrum::ShowTotal() {
     LabelSumDec->SetCaption(total ? FormatDecimal(*total) : "");
     LabelSumHex->SetCaption(total ? FormatHex(*total) : "");
     ShowChecksums(total);
+    ShowFilled();
 }
 
 }  // namespace kestrum

@@ -27,6 +27,8 @@ void TFormKestrum::LoadSettings() {
     if (stored.EndText) {
         EditEndAddr->SetText(*stored.EndText);
     }
+    SetReadingIndex(stored.ReadingIndex);
+    EditFill->SetText(stored.FillText);
 }
 
 void TFormKestrum::SaveSettings() {

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "KestrumVersion.h"
-#include "engine/Validation.h"
 
 namespace kestrum {
 
@@ -42,18 +41,6 @@ std::optional<std::string_view> OptionValue(const std::vector<std::string>& args
 bool IsOption(std::string_view arg, std::string_view name) {
     return arg == name ||
            (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
-}
-
-// One or two hexadecimal digits.
-std::optional<std::uint8_t> FillByteOf(std::string_view text) {
-    if (text.empty() || text.size() > 2) {
-        return std::nullopt;
-    }
-    const std::optional<std::int32_t> value = ConvertAddress(text);
-    if (!value) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint8_t>(*value);
 }
 
 TCommandLine UsageError(std::string problem) {
@@ -151,7 +138,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             result.NoFill = true;
         } else if (IsOption(arg, "--fill")) {
             const std::optional<std::string_view> value = OptionValue(args, i, "--fill");
-            const std::optional<std::uint8_t> fill = value ? FillByteOf(*value) : std::nullopt;
+            const std::optional<std::uint8_t> fill = value ? ConvertFillByte(*value) : std::nullopt;
             if (!fill) {
                 return UsageError("--fill takes a byte in hexadecimal, 00 to FF");
             }

@@ -4,8 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "core/SumJob.h"
 #include "core/WindowCore.h"
 #include "engine/Format.h"
+#include "engine/ImageSum.h"
+#include "engine/Messages.h"
 #include "engine/OpenFile.h"
 #include "engine/UnitReader.h"
 #include "engine/Validation.h"
@@ -54,7 +57,12 @@ bool TWindowCore::FileChangedSincePreview(const TInputs& inputs) const {
 
 void TWindowCore::RefreshPreview(const TInputs& inputs) {
     if (job_) {
-        return;  // the inputs cannot change meanwhile, and the file is the run's
+        // The inputs cannot change meanwhile, and the file is the run's; only
+        // the settings set while an image is read are followed, once it is.
+        if (readingOnly_) {
+            readingFor_ = inputs;
+        }
+        return;
     }
     try {
         SetTotal(std::nullopt);
@@ -64,7 +72,41 @@ void TWindowCore::RefreshPreview(const TInputs& inputs) {
         TPreview& preview = preview_;
         preview.BeginData.clear();
         preview.EndData.clear();
-        if (ValidateInput(inputs) && IsFileValid() && IsRangeValid()) {
+        preview.Image.reset();
+        preview.ImageFailure.clear();
+        const std::optional<std::uint8_t> fill = ConvertFillByte(inputs.FillText);
+        preview.FillWrong = !fill;
+
+        // A file read as an image is previewed from its image, read first
+        // where the file has not been read as it is now.
+        addressing_ = TAddressing::FileOffsets;
+        const bool valid = ValidateInput(inputs);
+        const TImageChoice choice = ImageChoiceAt(inputs.ReadingIndex);
+        if (IsFileValid() && choice != TImageChoice::Raw) {
+            TImageFormat format = TImageFormat::Raw;
+            const TKnownReading* known = nullptr;
+            try {
+                known = KnownReading(choice, format);
+            } catch (const ESumError&) {
+                format = TImageFormat::Raw;  // cannot be opened: as any other file
+            }
+            if (known == nullptr && format != TImageFormat::Raw) {
+                readingFor_ = inputs;
+                choice_ = choice;
+                TImageRun run;
+                run.Format = format;
+                run.Sum = false;
+                StartSum(&run);
+                Fire(OnPreviewChanged);
+                return;
+            }
+            if (known != nullptr && known->Format != TImageFormat::Raw) {
+                ShowImagePreview(inputs, *known, fill.value_or(kDefaultFill));
+                Fire(OnPreviewChanged);
+                return;
+            }
+        }
+        if (valid && IsFileValid() && IsRangeValid()) {
             try {
                 const TOpenFile file(param_.TargetFileName, TOpenFile::EWatch::None);
                 if (auto first = UnitTextAt(param_, file, param_.BeginAddress)) {

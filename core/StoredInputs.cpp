@@ -8,6 +8,8 @@ namespace {
 const char* const kSetAsideText =
     "設定ファイルが壊れていたため、次のファイルに移しました。設定は初期値に戻ります。";
 const char* const kCannotSaveText = "設定を保存できません。";
+const char* const kReadingValue = "Reading";
+const char* const kFillValue = "Fill";
 }  // namespace
 
 TStoredInputs LoadStoredInputs(const std::string& key) {
@@ -24,6 +26,23 @@ TStoredInputs LoadStoredInputs(const std::string& key) {
         registry.CloseKey();
     } catch (...) {
     }
+    // Written by later versions only: each missing or damaged one keeps its default.
+    try {
+        TRegistry registry;
+        registry.OpenKey(key, true);
+        if (registry.ValueExists(kReadingValue)) {
+            stored.ReadingIndex = registry.ReadInteger(kReadingValue);
+        }
+    } catch (...) {
+    }
+    try {
+        TRegistry registry;
+        registry.OpenKey(key, true);
+        if (registry.ValueExists(kFillValue)) {
+            stored.FillText = registry.ReadString(kFillValue);
+        }
+    } catch (...) {
+    }
     return stored;
 }
 
@@ -37,6 +56,14 @@ void SaveStoredInputs(const std::string& key, const TInputs& inputs) {
         registry.WriteInteger("Sign", inputs.SignIndex);
         registry.WriteString("BeginAddr", inputs.BeginText);
         registry.WriteString("EndAddr", inputs.EndText);
+        registry.CloseKey();
+    } catch (...) {
+    }
+    try {
+        TRegistry registry;
+        registry.OpenKey(key, true);
+        registry.WriteInteger(kReadingValue, inputs.ReadingIndex);
+        registry.WriteString(kFillValue, inputs.FillText);
         registry.CloseKey();
     } catch (...) {
     }

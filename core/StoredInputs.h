@@ -26,13 +26,19 @@ struct TStoredInputs {
     std::optional<int> SignIndex;
     std::optional<std::string> BeginText;
     std::optional<std::string> EndText;
+    // Beside the six, each read on its own: how the file is read ("Reading",
+    // an integer, the index of TImageChoice) and the fill byte as typed
+    // ("Fill", a string). A store without them reads as auto and FF.
+    int ReadingIndex = 0;
+    std::string FillText = "FF";
 };
 
 // Opens key (creating it) and reads what it holds; never throws.
 TStoredInputs LoadStoredInputs(const std::string& key);
 
 // Writes the six values, the addresses as typed (invalid texts too); stops at
-// the first failed write and keeps what was written before it. Never throws.
+// the first failed write and keeps what was written before it. Then the
+// reading and the fill text, beside them. Never throws.
 void SaveStoredInputs(const std::string& key, const TInputs& inputs);
 
 // Tells each kind of store notice once in a window's life: a reset or a lost

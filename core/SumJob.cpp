@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/ImageSum.h"
 #include "engine/Messages.h"
 #include "engine/SumRun.h"
 
@@ -16,7 +17,36 @@ std::thread (*TSumJob::StartThread)(std::function<void()> work) = [](std::functi
     return std::thread(std::move(work));
 };
 
-TSumJob::TSumJob(const TParam& param) : param_(param), file_(param.TargetFileName) {}
+TSumJob::TSumJob(const TParam& param, std::optional<TImageRun> image)
+    : param_(param),
+      image_(std::move(image)),
+      file_(param.TargetFileName),
+      stamp_(FileStamp(file_.Handle())) {}
+
+void TSumJob::Run() {
+    if (!image_) {
+        total_ = SumOpenFile(param_, file_, &monitor_);
+        return;
+    }
+    // The image as the file is now: the known one only if nothing changed.
+    if (image_->Known && image_->Known->Stamp == stamp_ &&
+        image_->Known->Format == image_->Format) {
+        read_ = image_->Known;
+    } else {
+        auto loaded = std::make_shared<TLoadedImage>();
+        const TFileSource source(file_.Handle());
+        loaded->Format = image_->Format;
+        loaded->Stamp = source.Stamp();
+        loaded->Image = ReadImage(source, image_->Format, &monitor_);
+        file_.RequireUnchanged();
+        read_ = std::move(loaded);
+    }
+    if (image_->Sum) {
+        const TImageTotal total = SumImage(read_->Image, param_, image_->Fill);
+        total_ = total.Total;
+        filled_ = total.Filled;
+    }
+}
 
 TSumJob::~TSumJob() {
     if (worker_.joinable()) {
@@ -28,7 +58,7 @@ TSumJob::~TSumJob() {
 void TSumJob::Start(std::function<void()> finished) {
     auto work = [this, finished = std::move(finished)] {
         try {
-            total_ = SumOpenFile(param_, file_, &monitor_);
+            Run();
         } catch (const ESumCancelled&) {
             cancelled_ = true;
         } catch (const ESumError& failure) {

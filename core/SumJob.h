@@ -1,23 +1,38 @@
 // One Sum command's run on a thread of its own: the open file, the parameters
-// the run was started with, the monitor it reports to, then its outcome.
+// the run was started with, the monitor it reports to, then its outcome. For a
+// firmware image the run reads the image first, unless the window's image of
+// the file is of the file as it is now, and then sums the image; or it only
+// reads the image, for the preview.
 #pragma once
 
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "engine/ImageReader.h"
 #include "engine/OpenFile.h"
 #include "engine/Param.h"
 #include "engine/SumMonitor.h"
 
 namespace kestrum {
 
+// What a run does with an image file.
+struct TImageRun {
+    TImageFormat Format = TImageFormat::IntelHex;
+    // The window's image of the file, used when its stamp is the file's now.
+    std::shared_ptr<const TLoadedImage> Known;
+    std::uint8_t Fill = 0xFF;
+    bool Sum = true;  // false: only read the image
+};
+
 class TSumJob {
 public:
     // Opens the file (throws ESumError(kCannotOpen)); the run starts with Start.
-    explicit TSumJob(const TParam& param);
+    explicit TSumJob(const TParam& param, std::optional<TImageRun> image = std::nullopt);
     // Stops a run still going and waits for its thread.
     ~TSumJob();
     TSumJob(const TSumJob&) = delete;
@@ -36,18 +51,30 @@ public:
     TSumMonitor& Monitor() { return monitor_; }
 
     std::int64_t Total() const { return total_; }
+    // For an image: the bytes filled, and the image the run read or used.
+    std::uint64_t Filled() const { return filled_; }
+    const std::shared_ptr<const TLoadedImage>& Image() const { return read_; }
+    bool ReadsImage() const { return image_.has_value(); }
+    TImageFormat ImageFormat() const { return image_ ? image_->Format : TImageFormat::Raw; }
+    // The file's stamp when the run began.
+    const TFileStamp& Stamp() const { return stamp_; }
     const std::string& Failure() const { return failure_; }  // a text for the warning box
     bool Cancelled() const { return cancelled_; }
     const std::exception_ptr& Unexpected() const { return unexpected_; }
 
 private:
+    void Run();
     const TParam param_;  // the thread's own copy
-    TOpenFile file_;      // held open until the run's outcome has been shown
+    const std::optional<TImageRun> image_;
+    TOpenFile file_;  // held open until the run's outcome has been shown
     TSumMonitor monitor_;
     std::thread worker_;
 
     // Written by the thread before it calls finished.
     std::int64_t total_ = 0;
+    std::uint64_t filled_ = 0;
+    std::shared_ptr<const TLoadedImage> read_;
+    TFileStamp stamp_;
     std::string failure_;
     bool cancelled_ = false;
     std::exception_ptr unexpected_;  // anything else, for the exception display

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/SumJob.h"
+#include "engine/ImageSum.h"
 #include "engine/Messages.h"
 #include "engine/Validation.h"
 
@@ -17,11 +18,12 @@ bool TWindowCore::IsFileValid() const {
 }
 
 bool TWindowCore::IsRangeValid() const {
-    return kestrum::IsRangeValid(param_);
+    return addressing_ == TAddressing::Image ? IsImageRangeValid(param_)
+                                             : kestrum::IsRangeValid(param_);
 }
 
 bool TWindowCore::ValidateInput(const TInputs& inputs, std::string* errorText) {
-    return kestrum::ValidateInput(param_, inputs, errorText);
+    return kestrum::ValidateInput(param_, inputs, errorText, addressing_);
 }
 
 void TWindowCore::Sum(const TInputs& inputs) {
@@ -30,7 +32,23 @@ void TWindowCore::Sum(const TInputs& inputs) {
         return;
     }
     std::string error;
-    if (!ValidateInput(inputs, &error)) {
+    addressing_ = TAddressing::FileOffsets;
+    const bool valid = ValidateInput(inputs, &error);
+    const TImageChoice choice = ImageChoiceAt(inputs.ReadingIndex);
+    if (IsFileValid() && choice != TImageChoice::Raw) {
+        TImageFormat format = TImageFormat::Raw;
+        const TKnownReading* known = nullptr;
+        try {
+            known = KnownReading(choice, format);
+        } catch (const ESumError&) {
+            // Not to be opened: the raw run below says so, after the inputs' texts.
+        }
+        if (known == nullptr ? format != TImageFormat::Raw : known->Format != TImageFormat::Raw) {
+            SumImage(inputs, known, known ? known->Format : format);
+            return;
+        }
+    }
+    if (!valid) {
         Warn(error);
         return;
     }
@@ -48,9 +66,11 @@ void TWindowCore::Stop() {
     }
 }
 
-void TWindowCore::StartSum() {
+void TWindowCore::StartSum(const TImageRun* image) {
     // The open comes first: its failure is told like any other of the run.
-    job_ = std::make_unique<TSumJob>(param_);
+    readingOnly_ = image != nullptr && !image->Sum;
+    job_ = std::make_unique<TSumJob>(
+        param_, image ? std::optional<TImageRun>(*image) : std::optional<TImageRun>());
     const int id = ++jobId_;
     progress_ = 0;
     // Nothing typed or clicked while the window still looks idle may reach it.
@@ -99,6 +119,14 @@ void TWindowCore::FinishSum(int id) {
     if (job->Unexpected()) {
         std::rethrow_exception(job->Unexpected());
     }
+    if (job->ReadsImage()) {
+        RememberReading(*job, job->ImageFormat());
+    }
+    if (readingOnly_) {
+        readingOnly_ = false;
+        RefreshPreview(readingFor_);  // what was read is shown; a failure is not told
+        return;
+    }
     if (job->Cancelled()) {
         return;
     }
@@ -106,6 +134,7 @@ void TWindowCore::FinishSum(int id) {
         Warn(job->Failure());
         return;
     }
+    filled_ = job->Filled();
     SetTotal(job->Total());
     AddToHistory();
 }
@@ -116,6 +145,7 @@ void TWindowCore::AbandonSum() {
     }
     host_.SetTimer(0);
     SetState(TSumState::Idle);
+    readingOnly_ = false;
     job_.reset();  // stops the run and waits for its thread
 }
 
@@ -144,6 +174,9 @@ void TWindowCore::SetState(TSumState state) {
 
 void TWindowCore::SetTotal(std::optional<std::int64_t> total) {
     total_ = total;
+    if (!total) {
+        filled_ = 0;
+    }
     Fire(OnTotalChanged);
 }
 

@@ -24,12 +24,25 @@
 #include <string>
 
 #include "core/StoredInputs.h"
+#include "engine/ImageReader.h"
 #include "engine/Param.h"
+#include "engine/Validation.h"
 #include "platform/File.h"
 
 namespace kestrum {
 
 class TSumJob;
+struct TImageRun;
+
+// What was found in a file read as a firmware image.
+struct TImageInfo {
+    TImageFormat Format = TImageFormat::Raw;
+    std::uint64_t DataBytes = 0;
+    std::size_t Ranges = 0;
+    // The first and last address that hold data; only when Ranges > 0.
+    std::uint32_t First = 0;
+    std::uint32_t Last = 0;
+};
 
 // What the preview shows for the inputs of the last refresh.
 struct TPreview {
@@ -42,8 +55,13 @@ struct TPreview {
     bool FileWrong = false;
     bool BeginWrong = false;
     bool EndWrong = false;
-    // The size of a valid file in bytes; -1 for none.
+    // The size of a valid file in bytes; -1 for none, and for an image.
     std::int64_t FileSize = -1;
+    // A file read as an image: what it holds, or why it cannot be read.
+    std::optional<TImageInfo> Image;
+    std::string ImageFailure;
+    // The fill byte's text is not one or two hexadecimal digits.
+    bool FillWrong = false;
 };
 
 enum class TSumState { Idle, Started, Showing };
@@ -80,6 +98,12 @@ public:
     bool FileChangedSincePreview(const TInputs& inputs) const;
     // The total that the window shows; empty once an input changed.
     const std::optional<std::int64_t>& Total() const { return total_; }
+    // The bytes of the total's range that an image left out and the fill byte
+    // stood in for; 0 for a raw file.
+    std::uint64_t Filled() const { return filled_; }
+    // How often a file has been read as an image (a file is read once for
+    // each state of it, however often the inputs change).
+    int ImageReads() const { return imageReads_; }
     TSumState SumState() const { return state_; }
     bool SumRunning() const { return state_ != TSumState::Idle; }
     // The share of the running sum done, 0 to kProgressSteps.
@@ -87,10 +111,15 @@ public:
 
     // ---- actions
     // Fills Param from the inputs; errorText, when given, gets the failure text.
+    // The range test is that of the current reading: file offsets, or an
+    // image's unsigned addresses.
     bool ValidateInput(const TInputs& inputs, std::string* errorText = nullptr);
     // After every change of an input: clears the total, reads the range's first
     // and last unit and judges the inputs. Never throws; does nothing while a
-    // sum runs (the inputs cannot change, and the file is the run's).
+    // sum runs (the inputs cannot change, and the file is the run's). A file to
+    // be read as an image that has not been read in its present state is read
+    // first, as a run of its own (with its progress and stop, as a sum), and
+    // the preview follows when it is done.
     void RefreshPreview(const TInputs& inputs);
     // The Sum command: validates and starts the run, or tells why not; while a
     // sum runs, stops it. Throws only what the exception display should show.
@@ -119,7 +148,27 @@ public:
     std::function<void()> OnAddHistory;
 
 private:
-    void StartSum();  // throws ESumError: the file cannot be opened, no thread to be had
+    // How the current file is read, as known for the file's present state.
+    struct TKnownReading {
+        std::string FileName;
+        TImageChoice Choice = TImageChoice::Auto;
+        TFileStamp Stamp;
+        TImageFormat Format = TImageFormat::Raw;    // Raw: read as it is
+        std::shared_ptr<const TLoadedImage> Image;  // an image that was read
+        std::string Failure;                        // why it could not be read
+        bool Stopped = false;                       // the reading was stopped
+    };
+    // The reading of the validated file for the choice if it is known for the
+    // file as it is now (Raw is found at once); otherwise nothing, and format
+    // says which image format is to be read. Throws ESumError(kCannotOpen).
+    const TKnownReading* KnownReading(TImageChoice choice, TImageFormat& format);
+    void RememberReading(const TSumJob& job, TImageFormat format);
+    void ShowImagePreview(const TInputs& inputs, const TKnownReading& reading, std::uint8_t fill);
+    // Sum, for a file read as an image.
+    void SumImage(const TInputs& inputs, const TKnownReading* known, TImageFormat format);
+
+    // Throws ESumError: the file cannot be opened, no thread to be had.
+    void StartSum(const TImageRun* image = nullptr);
     void FinishSum(int id);
     void SetState(TSumState state);
     void SetTotal(std::optional<std::int64_t> total);
@@ -131,6 +180,15 @@ private:
     TPreview preview_;
     TFileStamp previewStamp_;  // of the file the last refresh looked at
     std::optional<std::int64_t> total_;
+    std::uint64_t filled_ = 0;
+    TAddressing addressing_ = TAddressing::FileOffsets;
+    std::optional<TKnownReading> known_;
+    int imageReads_ = 0;
+    TImageChoice choice_ = TImageChoice::Auto;  // of the run that reads an image
+    // A run that only reads an image for the preview, and the inputs the
+    // preview follows with once it is done.
+    bool readingOnly_ = false;
+    TInputs readingFor_;
     TSumState state_ = TSumState::Idle;
     int progress_ = 0;
     std::unique_ptr<TSumJob> job_;

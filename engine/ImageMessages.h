@@ -7,6 +7,7 @@
 
 namespace kestrum::msg {
 
+inline constexpr const char* kBadFill = "フィルバイトは 00～FF の16進数で入力して下さい。";
 inline constexpr const char* kImageNoData = "範囲内にイメージのデータがありません。";
 inline constexpr const char* kImageTooLarge =
     "イメージが大きすぎます。データは 1 GiB までしか読めません。";

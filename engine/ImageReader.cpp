@@ -84,6 +84,11 @@ std::string ConflictText(const TImageSource& source, TImageFormat format, std::u
 
 }  // namespace
 
+TImageChoice ImageChoiceAt(int index) {
+    return index >= 0 && index < kImageChoiceCount ? static_cast<TImageChoice>(index)
+                                                   : TImageChoice::Auto;
+}
+
 std::optional<TImageChoice> FindImageChoice(std::string_view name) {
     static constexpr std::array<std::string_view, kImageChoiceCount> kNames = {
         "auto", "raw", "ihex", "srec", "elf"};

@@ -18,6 +18,9 @@ class TSumMonitor;
 enum class TImageChoice { Auto, Raw, IntelHex, SRecord, Elf };
 inline constexpr int kImageChoiceCount = 5;
 
+// The choice at a settings index; an index out of range is Auto.
+TImageChoice ImageChoiceAt(int index);
+
 // The command line's names: "auto", "raw", "ihex", "srec", "elf".
 std::optional<TImageChoice> FindImageChoice(std::string_view name);
 // What the window shows for a format found: "バイナリ", "Intel HEX", ...

@@ -8,6 +8,7 @@
 #include "engine/Messages.h"
 #include "engine/UnitReader.h"
 #include "engine/UnitSize.h"
+#include "engine/Validation.h"
 
 namespace kestrum {
 
@@ -98,6 +99,17 @@ void WalkRange(const TMemoryImage& image, TAddressRange range, OnData data, OnGa
 }
 
 }  // namespace
+
+std::optional<std::uint8_t> ConvertFillByte(std::string_view text) {
+    if (text.empty() || text.size() > 2) {
+        return std::nullopt;
+    }
+    const std::optional<std::int32_t> value = ConvertAddress(text);
+    if (!value) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(*value);
+}
 
 TAddressRange ImageRange(const TParam& param) {
     return {static_cast<std::uint32_t>(param.BeginAddress),

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "engine/MemoryImage.h"
 #include "engine/Param.h"
@@ -15,6 +16,9 @@
 namespace kestrum {
 
 inline constexpr std::uint8_t kDefaultFill = 0xFF;
+
+// A fill byte as typed: one or two hexadecimal digits, nothing else.
+std::optional<std::uint8_t> ConvertFillByte(std::string_view text);
 
 struct TImageTotal {
     std::int64_t Total = 0;

@@ -26,6 +26,11 @@ struct TInputs {
     int SignIndex = 0;    // 0 unsigned, 1 signed, -1 none
     std::string BeginText;
     std::string EndText;
+    // How the file is read, as an index of TImageChoice (0 auto, 1 raw, 2 Intel
+    // HEX, 3 S-record, 4 ELF; anything else reads as auto), and the fill byte
+    // of an image's gaps as typed. Validation does not look at them.
+    int ReadingIndex = 0;
+    std::string FillText = "FF";
 };
 
 }  // namespace kestrum

@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "engine/ImageReader.h"
 #include "engine/SumRun.h"
 #include "tests/core/CoreFixture.h"
 #include "tests/engine/StandInFile.h"
@@ -40,7 +41,11 @@ protected:
         states_.clear();
         historyAdds_ = 0;
         standin::HoldReadsAfter(readsThrough);
-        core_->Sum(Inputs(kFile, 0, 0, "0", kEnd));
+        // Read raw: the automatic choice first reads the file's head on this
+        // thread, and the hold counts every read.
+        TInputs slow = Inputs(kFile, 0, 0, "0", kEnd);
+        slow.ReadingIndex = static_cast<int>(TImageChoice::Raw);
+        core_->Sum(slow);
     }
 
     // Ticks the timer as the window's would until ready() holds; false after a minute.

@@ -1,0 +1,144 @@
+// The window's controls for firmware images, beside the design: how the file
+// is read and the fill byte, above the file's size right of the byte order;
+// what was found in place of the size; and the count of filled bytes beside
+// the checksum title. Pixels at 96 dpi, in the small font of the other
+// controls beside the design.
+#include <string>
+
+#include "app/FormKestrum.h"
+#include "engine/Format.h"
+#include "engine/ImageReader.h"
+
+namespace kestrum {
+
+namespace {
+
+constexpr int kSmallFont = 12;
+constexpr int kRight = 481;  // the right edge of the free areas
+constexpr int kRowTop = 44;  // the reading and the fill, above the size rows
+constexpr int kReadingLeft = 312, kReadingWidth = 96;
+constexpr int kFillTitleLeft = 414, kFillLeft = 450;
+constexpr int kFilledLeft = 390, kFilledTop = 180;  // right of "チェックサム"
+constexpr int kRangeValueLeft = 348;                // right of "範囲："
+
+// The reading choice's items, in the order of TImageChoice.
+const char* const kReadingItems[kImageChoiceCount] = {"自動", "バイナリ", "Intel HEX", "S-record",
+                                                      "ELF"};
+
+const char* ShortFormatName(TImageFormat format) {
+    switch (format) {
+        case TImageFormat::IntelHex:
+            return "Intel HEX";
+        case TImageFormat::SRecord:
+            return "S-record";
+        case TImageFormat::Elf:
+            return "ELF";
+        case TImageFormat::Raw:
+            break;
+    }
+    return "";
+}
+
+}  // namespace
+
+void TFormKestrum::CreateImageControls() {
+    CBoxReading = new TComboBox(this);
+    CBoxReading->SetName("CBoxReading");
+    CBoxReading->SetBounds(kReadingLeft, kRowTop, kReadingWidth, 23);
+    CBoxReading->SetFontHeight(kSmallFont);
+    for (const char* item : kReadingItems) {
+        CBoxReading->Items().Add(item);
+    }
+    CBoxReading->SetItemIndex(0);
+
+    LabelFillTitle = new TLabel(this);
+    LabelFillTitle->SetName("LabelFillTitle");
+    LabelFillTitle->SetBounds(kFillTitleLeft, kRowTop + 5, 5, kSmallFont);
+    LabelFillTitle->SetFontHeight(kSmallFont);
+    LabelFillTitle->SetAutoSize(true);
+    LabelFillTitle->SetCaption("フィル");
+    LabelFillTitle->SetFitWidth(kFillLeft - 2 - kFillTitleLeft);
+
+    EditFill = new TEdit(this);
+    EditFill->SetName("EditFill");
+    EditFill->SetBounds(kFillLeft, kRowTop, kRight - kFillLeft, 23);
+    EditFill->SetFontHeight(kSmallFont);
+    EditFill->SetText("FF");
+
+    LabelFilled = new TLabel(this);
+    LabelFilled->SetName("LabelFilled");
+    LabelFilled->SetBounds(kFilledLeft, kFilledTop, 5, kSmallFont);
+    LabelFilled->SetFontHeight(kSmallFont);
+    LabelFilled->SetAutoSize(true);
+    LabelFilled->SetSelectable(true);
+    LabelFilled->SetFitWidth(kRight - kFilledLeft);
+
+    CBoxReading->SetTabOrder(9);
+    EditFill->SetTabOrder(10);
+}
+
+void TFormKestrum::CBoxReadingChange() {
+    // The list's items are the only choices: a text typed over one goes back.
+    if (CBoxReading->ItemIndex() < 0) {
+        CBoxReading->SetItemIndex(readingIndex_);
+    }
+    readingIndex_ = CBoxReading->ItemIndex();
+    RefreshPreview();
+}
+
+void TFormKestrum::EditFillChange() {
+    RefreshPreview();
+}
+
+void TFormKestrum::SetReadingIndex(int index) {
+    readingIndex_ = index >= 0 && index < kImageChoiceCount ? index : 0;
+    CBoxReading->SetItemIndex(readingIndex_);
+}
+
+void TFormKestrum::ShowImageInfo(const TPreview& preview) {
+    LabelFillTitle->SetFontColor(preview.FillWrong ? clRed : clWindowText);
+    // The range's value starts right of its short title; the size's right of
+    // the longer "最終アドレス：".
+    const bool image = preview.Image.has_value() || !preview.ImageFailure.empty();
+    const int valueLeft = image ? kRangeValueLeft : LabelFileSize->Left();
+    LabelLastAddr->SetBounds(valueLeft, LabelLastAddr->Top(), LabelLastAddr->Width(),
+                             LabelLastAddr->Height());
+    LabelLastAddr->SetFitWidth(kRight - valueLeft);
+    if (!image) {
+        LabelSizeTitle->SetCaption("サイズ：");
+        LabelLastAddrTitle->SetCaption("最終アドレス：");
+        ShowFileSize(preview.FileSize);
+        return;
+    }
+    LabelAddrLimit->SetCaption("");  // an image's addresses reach all of it
+    if (!preview.Image) {
+        // Why it cannot be read, on both rows' width.
+        LabelSizeTitle->SetCaption("読めません");
+        LabelLastAddrTitle->SetCaption("");
+        LabelFileSize->SetCaption("");
+        LabelLastAddr->SetBounds(LabelLastAddrTitle->Left(), LabelLastAddr->Top(),
+                                 LabelLastAddr->Width(), LabelLastAddr->Height());
+        LabelLastAddr->SetFitWidth(kRight - LabelLastAddrTitle->Left());
+        LabelLastAddr->SetCaption(preview.ImageFailure);
+        LabelFileSize->SetAccessibleName("");
+        LabelLastAddr->SetAccessibleName("");
+        return;
+    }
+    const TImageInfo& info = *preview.Image;
+    LabelSizeTitle->SetCaption(ShortFormatName(info.Format));
+    LabelFileSize->SetCaption(FormatDecimal(static_cast<std::int64_t>(info.DataBytes)) + " バイト");
+    LabelLastAddrTitle->SetCaption("範囲：");
+    LabelLastAddr->SetCaption(info.Ranges == 0 ? "なし"
+                                               : FormatPaddedHex(info.First, 8) + "-" +
+                                                     FormatPaddedHex(info.Last, 8));
+    LabelFileSize->SetAccessibleName(std::string(ShortFormatName(info.Format)) +
+                                     " データ: " + LabelFileSize->Caption());
+    LabelLastAddr->SetAccessibleName("範囲: " + LabelLastAddr->Caption());
+}
+
+void TFormKestrum::ShowFilled() {
+    const std::uint64_t filled = Core.Total() ? Core.Filled() : 0;
+    LabelFilled->SetCaption(filled == 0 ? "" : "フィル：" + std::to_string(filled));
+}
+
+}  // namespace kestrum

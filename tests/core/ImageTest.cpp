@@ -1,0 +1,213 @@
+// Firmware images in the window's core: the preview from the image, a file
+// read once for each state of it, the Sum command on the image as the file is
+// now, broken files, the raw choice, and the two new settings.
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/StoredInputs.h"
+#include "engine/ImageMessages.h"
+#include "engine/ImageReader.h"
+#include "engine/ImageSum.h"
+#include "platform/Registry.h"
+#include "tests/core/CoreFixture.h"
+
+namespace kestrum::test {
+namespace {
+
+// 01 02 at 7FFFFFFE, 03 at 80000000, 04 at 80000004 (as the command line's test).
+const char* const kHex =
+    ":020000047FFF7C\n:02FFFE000102FE\n:0200000480007A\n:0100000003FC\n:0100040004F7\n"
+    ":00000001FF\n";
+
+class ImageTest : public CoreTest {
+protected:
+    std::string WriteText(const std::string& name, const std::string& text) {
+        const std::string path = Path(name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        return path;
+    }
+    // The preview, after the reading that it may have started.
+    void Refresh(const TInputs& inputs) {
+        core_->RefreshPreview(inputs);
+        WaitForSum();
+    }
+    static TInputs ImageInputs(const std::string& file, const std::string& begin,
+                               const std::string& end, int unit = 0) {
+        return Inputs(file, unit, 0, begin, end);
+    }
+};
+
+TEST_F(ImageTest, ThePreviewShowsWhatWasFoundAndTheUnitsFromTheImage) {
+    const std::string hex = WriteText("image.hex", kHex);
+    Refresh(ImageInputs(hex, "7FFFFFFE", "80000005", 1));
+    const TPreview& preview = core_->Preview();
+    ASSERT_TRUE(preview.Image);
+    EXPECT_EQ(preview.Image->Format, TImageFormat::IntelHex);
+    EXPECT_EQ(preview.Image->First, 0x7FFFFFFEu);
+    EXPECT_EQ(preview.Image->Last, 0x80000004u);
+    EXPECT_EQ(preview.Image->DataBytes, 4u);
+    EXPECT_EQ(preview.FileSize, -1);
+    EXPECT_EQ(preview.BeginData, "01 02 ");
+    EXPECT_EQ(preview.EndData, "04 FF ") << "the gap shows as the fill byte";
+    EXPECT_FALSE(preview.FileWrong || preview.BeginWrong);
+    EXPECT_TRUE(preview.EndWrong) << "80000005 is past the image's last address";
+    Refresh(ImageInputs(hex, "7FFFFFFE", "80000004"));
+    EXPECT_FALSE(preview.FileWrong || preview.BeginWrong || preview.EndWrong);
+    EXPECT_EQ(preview.EndData, "04 ");
+
+    TInputs filled = ImageInputs(hex, "7FFFFFFE", "80000005", 1);
+    filled.FillText = "a5";
+    Refresh(filled);
+    EXPECT_EQ(core_->Preview().EndData, "04 A5 ");
+
+    // Before the image's first address: that label turns red; a fill that is
+    // no byte marks the fill.
+    TInputs outside = ImageInputs(hex, "7FFFFFFD", "80000004");
+    outside.FillText = "100";
+    Refresh(outside);
+    EXPECT_TRUE(core_->Preview().BeginWrong);
+    EXPECT_FALSE(core_->Preview().EndWrong);
+    EXPECT_TRUE(core_->Preview().FillWrong);
+}
+
+// Inputs set while the image is read (as the stored settings are, one by
+// one) are the ones the preview shows once it is read.
+TEST_F(ImageTest, ThePreviewFollowsTheInputsSetWhileTheImageIsRead) {
+    const std::string hex = WriteText("image.hex", kHex);
+    core_->RefreshPreview(ImageInputs(hex, "0", "0"));
+    ASSERT_TRUE(core_->SumRunning());
+    core_->RefreshPreview(ImageInputs(hex, "80000000", "80000000"));
+    WaitForSum();
+    EXPECT_EQ(core_->Preview().BeginData, "03 ");
+    EXPECT_FALSE(core_->Preview().BeginWrong);
+}
+
+TEST_F(ImageTest, AFileIsReadOnceForEachStateOfIt) {
+    const std::string hex = WriteText("image.hex", kHex);
+    Refresh(ImageInputs(hex, "7FFFFFFE", "7FFFFFFF"));
+    EXPECT_EQ(core_->ImageReads(), 1);
+    for (const char* end : {"80000000", "80000001", "80000004"}) {
+        core_->RefreshPreview(ImageInputs(hex, "7FFFFFFE", end));
+        EXPECT_FALSE(core_->SumRunning()) << "no reading for a change of the range";
+    }
+    EXPECT_EQ(core_->ImageReads(), 1);
+    RunSum(ImageInputs(hex, "7FFFFFFE", "80000005"));
+    EXPECT_EQ(core_->ImageReads(), 1) << "the Sum command takes the image read for the preview";
+
+    // Another state of the file is read again: 05 at 80000000 instead of 03.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WriteText("image.hex",
+              ":020000047FFF7C\n:02FFFE000102FE\n:0200000480007A\n:0100000005FA\n:00000001FF\n");
+    Refresh(ImageInputs(hex, "7FFFFFFE", "80000000"));
+    EXPECT_EQ(core_->ImageReads(), 2);
+    EXPECT_EQ(core_->Preview().EndData, "05 ");
+}
+
+TEST_F(ImageTest, SumAddsTheImageAsTheFileIsNowWithTheFilledCount) {
+    const std::string hex = WriteText("image.hex", kHex);
+    Refresh(ImageInputs(hex, "7FFFFFFE", "80000005"));
+    RunSum(ImageInputs(hex, "7FFFFFFE", "80000005"));
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_EQ(core_->Total(), 1 + 2 + 3 + 4 + 4 * 0xFF);
+    EXPECT_EQ(core_->Filled(), 4u);
+    EXPECT_EQ(historyAdds_, 1);
+
+    // Changed after the preview: the Sum command reads it again, never the
+    // image it had.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WriteText("image.hex",
+              ":020000047FFF7C\n:02FFFE000102FE\n:0200000480007A\n:0100000005FA\n:00000001FF\n");
+    RunSum(ImageInputs(hex, "7FFFFFFE", "80000005"));
+    EXPECT_EQ(core_->Total(), 1 + 2 + 5 + 5 * 0xFF);
+    EXPECT_EQ(core_->Filled(), 5u);
+
+    // Each input change clears the total with its filled count.
+    core_->RefreshPreview(ImageInputs(hex, "7FFFFFFE", "80000001"));
+    EXPECT_EQ(core_->Total(), std::nullopt);
+    EXPECT_EQ(core_->Filled(), 0u);
+}
+
+TEST_F(ImageTest, FailuresOfTheImageAreShownAndToldBySum) {
+    const std::string broken =
+        WriteText("broken.hex", ":0100000003FC\n:0100010009F4\n:00000001FF\n");
+    Refresh(ImageInputs(broken, "0", "1"));
+    EXPECT_EQ(core_->Preview().ImageFailure, "2 行目のチェックサムが一致しません。");
+    EXPECT_TRUE(core_->Preview().FileWrong);
+    EXPECT_TRUE(warnings_.empty()) << "the preview tells nothing";
+    core_->Sum(ImageInputs(broken, "0", "1"));
+    EXPECT_FALSE(core_->SumRunning()) << "a file that failed as it is fails again, unread";
+    EXPECT_EQ(warnings_, std::vector<std::string>{"2 行目のチェックサムが一致しません。"});
+
+    const std::string hex = WriteText("image.hex", kHex);
+    const struct {
+        TInputs inputs;
+        std::string text;
+    } cases[] = {
+        {ImageInputs(hex, "0", "FF"), msg::kImageNoData},
+        {ImageInputs(hex, "80000001", "80000000"),
+         "終了アドレスは開始アドレス以上で、範囲の長さはユニットの倍数にして下さい。"},
+        {[&] {
+             TInputs bad = ImageInputs(hex, "7FFFFFFE", "7FFFFFFF");
+             bad.FillText = "";
+             return bad;
+         }(),
+         msg::kBadFill},
+    };
+    for (const auto& c : cases) {
+        warnings_.clear();
+        RunSum(c.inputs);
+        EXPECT_EQ(warnings_, std::vector<std::string>{c.text});
+    }
+}
+
+TEST_F(ImageTest, TheRawChoiceReadsTheFileAsItIs) {
+    const std::string hex = WriteText("image.hex", kHex);
+    TInputs raw = Inputs(hex, 0, 0, "0", "1");
+    raw.ReadingIndex = static_cast<int>(TImageChoice::Raw);
+    Refresh(raw);
+    EXPECT_EQ(core_->ImageReads(), 0);
+    EXPECT_FALSE(core_->Preview().Image);
+    EXPECT_EQ(core_->Preview().BeginData, "3A ");  // ":"
+    EXPECT_EQ(core_->Preview().FileSize, static_cast<std::int64_t>(std::string(kHex).size()));
+    RunSum(raw);
+    EXPECT_EQ(core_->Total(), ':' + '0');
+    EXPECT_EQ(core_->Filled(), 0u);
+}
+
+TEST_F(ImageTest, TheReadingAndTheFillAreStoredBesideTheSix) {
+    // A store without them: auto and FF.
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(settingsKey_, true));
+        registry.WriteString("TgtFName", "x");
+    }
+    TStoredInputs stored = LoadStoredInputs(settingsKey_);
+    EXPECT_EQ(stored.ReadingIndex, 0);
+    EXPECT_EQ(stored.FillText, "FF");
+
+    TInputs inputs = Inputs("x", 0, 0, "0", "1");
+    inputs.ReadingIndex = 3;
+    inputs.FillText = "a5";
+    SaveStoredInputs(settingsKey_, inputs);
+    stored = LoadStoredInputs(settingsKey_);
+    EXPECT_EQ(stored.ReadingIndex, 3);
+    EXPECT_EQ(stored.FillText, "a5");
+    EXPECT_EQ(stored.EndText, "1") << "the six as before";
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(settingsKey_, false));
+        EXPECT_EQ(registry.ReadInteger("Reading"), 3);
+        EXPECT_EQ(registry.ReadString("Fill"), "a5");
+        // Of the wrong type, each falls back on its own.
+        registry.WriteString("Reading", "3");
+        registry.WriteInteger("Fill", 7);
+    }
+    stored = LoadStoredInputs(settingsKey_);
+    EXPECT_EQ(stored.ReadingIndex, 0);
+    EXPECT_EQ(stored.FillText, "FF");
+    EXPECT_EQ(stored.EndText, "1");
+}
+
+}  // namespace
+}  // namespace kestrum::test
