@@ -50,7 +50,8 @@ const TWindowCore::TKnownReading* TWindowCore::KnownReading(TImageChoice choice,
     const std::string& name = param_.TargetFileName;
     TFileStamp stamp;
     {
-        const TOpenFile file(name);
+        // A glance at the stamp, at every refresh: no watch.
+        const TOpenFile file(name, TOpenFile::EWatch::None);
         stamp = FileStamp(file.Handle());
     }
     if (known_ && known_->FileName == name && known_->Choice == choice && known_->Stamp == stamp) {

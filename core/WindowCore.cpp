@@ -112,7 +112,7 @@ void TWindowCore::FinishSum(int id) {
     }
     // The run's record, with the open file, goes last: after the total and
     // the history, or after the warning box, also when the history throws.
-    const std::unique_ptr<TSumJob> job = std::move(job_);
+    std::unique_ptr<TSumJob> job = std::move(job_);
     job->Join();
     host_.SetTimer(0);
     SetState(TSumState::Idle);
@@ -124,6 +124,8 @@ void TWindowCore::FinishSum(int id) {
     }
     if (readingOnly_) {
         readingOnly_ = false;
+        // Closed first: on Windows no one else may open the file meanwhile.
+        job.reset();
         RefreshPreview(readingFor_);  // what was read is shown; a failure is not told
         return;
     }

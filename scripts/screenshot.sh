@@ -6,6 +6,8 @@
 #   scripts/screenshot.sh --running  docs/screenshot-running.png: a long sum (2 GiB
 #                                    from /dev/urandom take seconds) grabbed once
 #                                    its progress bar shows, then stopped with Esc
+#   scripts/screenshot.sh --image    docs/screenshot-image.png: the demo bytes as an
+#                                    Intel HEX image with a gap, summed from 08000000
 # As root it installs the packages it misses; otherwise it prints the apt-get line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,10 +41,14 @@ if [ "${1:-}" = --inside-xvfb ]; then
 fi
 
 running=0
+image=0
 picture=docs/screenshot.png
 if [ "${1:-}" = --running ]; then
   running=1
   picture=docs/screenshot-running.png
+elif [ "${1:-}" = --image ]; then
+  image=1
+  picture=docs/screenshot-image.png
 fi
 
 scripts/install-deps.sh screenshot
@@ -56,8 +62,12 @@ fi
 demo=$(mktemp -d)
 trap 'rm -rf "$demo"' EXIT
 
+begin=0
 if [ "$running" = 1 ]; then
   file=/dev/urandom unit=0 end=7FFFFFFF
+elif [ "$image" = 1 ]; then
+  scripts/demo-file.sh --hex "$demo/firmware.hex"
+  file=firmware.hex unit=1 begin=08000000 end=080001FF
 else
   # The program runs in the demo folder, so the file field shows the short name.
   scripts/demo-file.sh "$demo/firmware.bin"
@@ -72,7 +82,7 @@ Windows Registry Editor Version 5.00
 "Endian"=dword:00000000
 "Unit"=dword:0000000$unit
 "Sign"=dword:00000000
-"BeginAddr"="0"
+"BeginAddr"="$begin"
 "EndAddr"="$end"
 
 [HKEY_CURRENT_USER\\Software\\ORVELT\\Kestrum\\TgtFNameHistory]

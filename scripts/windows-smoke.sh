@@ -3,10 +3,13 @@
 # kestrum.exe in a fresh prefix (the font "MS UI Gothic" mapped to a Japanese
 # one), types a file and a range into its window, runs the Sum command, takes a
 # picture of the window, closes it and checks with reg query that the six
-# settings and the history were stored with their types.
-#   scripts/windows-smoke.sh [--shot FILE] [BUILD_DIR]
+# settings, the reading and the fill byte, and the history were stored with
+# their types.
+#   scripts/windows-smoke.sh [--shot FILE] [--image-shot FILE] [BUILD_DIR]
 # BUILD_DIR is the Windows build (default build/windows); the picture goes to
-# FILE (default docs/screenshot-windows.png, the README's).
+# FILE (default docs/screenshot-windows.png, the README's). --image-shot also
+# sums the demo bytes as an Intel HEX image and takes its picture (the
+# README's docs/screenshot-image-windows.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -14,6 +17,11 @@ repo=$PWD
 shot=$repo/docs/screenshot-windows.png
 if [ "${1:-}" = --shot ]; then
   shot=$2
+  shift 2
+fi
+image_shot=
+if [ "${1:-}" = --image-shot ]; then
+  image_shot=$2
   shift 2
 fi
 build=${1:-build/windows}
@@ -88,6 +96,8 @@ expect "$settings" Unit REG_DWORD 0x1
 expect "$settings" Sign REG_DWORD 0x0
 expect "$settings" BeginAddr REG_SZ 0
 expect "$settings" EndAddr REG_SZ FF
+expect "$settings" Reading REG_DWORD 0x0
+expect "$settings" Fill REG_SZ FF
 # Only a sum that succeeded puts the file into the history.
 expect "$history" 0 REG_SZ "$file"
 
@@ -104,6 +114,26 @@ wait "$app" || fail "kestrum.exe FILE did not end normally"
 settings=$("$WINE" reg query 'HKCU\Software\ORVELT\Kestrum' 2>/dev/null | tr -d '\r')
 grep -qE '^    TgtFName    REG_SZ    [A-Z]:\\.*\\'"$file"'$' <<<"$settings" ||
   fail "kestrum.exe $file did not open it by its full name; the key holds:"$'\n'"$settings"
+if [ -n "$image_shot" ]; then
+  # The same bytes as an image with a gap, summed over the device's addresses.
+  scripts/demo-file.sh --hex "$work/firmware.hex"
+  (cd "$work" && exec "$WINE" "$exe" firmware.hex) &
+  app=$!
+  win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kestrum$' | head -n 1) || true
+  [ -n "$win" ] || fail "the Kestrum window did not appear within 60 seconds for the image"
+  sleep 1
+  xdotool windowfocus --sync "$win"
+  xdotool key Tab Tab Tab Tab Tab Tab ctrl+a  # the start address
+  xdotool type --delay 20 08000000
+  xdotool key Tab ctrl+a                     # the end address
+  xdotool type --delay 20 080001FF
+  xdotool key alt+s
+  sleep 2
+  mkdir -p "$(dirname "$image_shot")"
+  import -window "$win" -strip -define png:exclude-chunks=date,time "png:$image_shot"
+  xdotool key alt+F4
+  wait "$app" || fail "kestrum.exe did not end normally after the image"
+fi
 version=$("$WINE" "$exe" --version | tr -d '\r') || fail "kestrum.exe --version failed"
 [[ $version == "kestrum "* ]] || fail "kestrum.exe --version printed '$version'"
 echo "windows-smoke: the window summed, closed and stored its settings, opened the file it was given; picture in $shot"

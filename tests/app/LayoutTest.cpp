@@ -110,8 +110,37 @@ std::string WidestText(const TLabel& label, const char* alphabet, int length, bo
     return (negative ? "-" : "") + std::string(length - (negative ? 1 : 0), widest);
 }
 
-// With the longest texts each value can have, every control stays inside the
-// window, overlaps no other, and shows its whole text (shrunk, not cut).
+// Every visible control stays inside the window, overlaps no other, and
+// shows its whole text (shrunk, not cut).
+void ExpectAllFit(TFormKestrum& form, const std::string& trace) {
+    QWidget* window = NativeWidget(form);
+    std::vector<QWidget*> controls;
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        TControl* control = TControl::FromNative(child);
+        if (control && control != form.Bevel1 && child->isVisible()) {
+            controls.push_back(child);
+        }
+    }
+    ASSERT_GT(controls.size(), 30u);
+    for (QWidget* a : controls) {
+        SCOPED_TRACE(a->objectName().toStdString() + trace);
+        EXPECT_TRUE(window->rect().contains(a->geometry()));
+        for (QWidget* b : controls) {
+            if (a != b) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << "overlaps " << b->objectName().toStdString();
+            }
+        }
+        if (auto* label = qobject_cast<QLabel*>(a)) {
+            const QFontMetrics metrics(label->font());
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
+            EXPECT_GE(label->font().pixelSize(), 7);
+        }
+    }
+}
+
+// With the longest texts each value can have, every control fits (see
+// ExpectAllFit); for a raw file and for a firmware image.
 TEST_F(LayoutTest, LongestTextsFitWithoutOverlapping) {
     const std::string huge = Path("huge.bin");
     WriteFile("huge.bin", {});
@@ -133,31 +162,26 @@ TEST_F(LayoutTest, LongestTextsFitWithoutOverlapping) {
             value->SetCaption(WidestText(*value, hex, 2 << (i / 3), false));
         }
 
-        QWidget* window = NativeWidget(*form);
-        std::vector<QWidget*> controls;
-        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            TControl* control = TControl::FromNative(child);
-            if (control && control != form->Bevel1 && child->isVisible()) {
-                controls.push_back(child);
-            }
-        }
-        ASSERT_GT(controls.size(), 30u);
-        for (QWidget* a : controls) {
-            SCOPED_TRACE(a->objectName().toStdString() + (negative ? " negative" : ""));
-            EXPECT_TRUE(window->rect().contains(a->geometry()));
-            for (QWidget* b : controls) {
-                if (a != b) {
-                    EXPECT_FALSE(a->geometry().intersects(b->geometry()))
-                        << "overlaps " << b->objectName().toStdString();
-                }
-            }
-            if (auto* label = qobject_cast<QLabel*>(a)) {
-                const QFontMetrics metrics(label->font());
-                EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
-                EXPECT_GE(label->font().pixelSize(), 7);
-            }
-        }
+        form->LabelFilled->SetCaption("フィル：4294967296");
+        ExpectAllFit(*form, negative ? " negative" : "");
     }
+    // An image: its format and data count, its range, and why one cannot be read.
+    WriteFile("image.hex", {':', '0', '0', '0', '0', '0', '0', '0', '1', 'F', 'F', '\n'});
+    SetInputs(*form, Path("image.hex"), 2, 0, "0", "3");
+    WaitForSum(*form);
+    ASSERT_EQ(form->LabelSizeTitle->Caption(), "Intel HEX");
+    form->LabelFileSize->SetCaption("1073741824 バイト");
+    form->LabelLastAddr->SetCaption("88888888-88888888");
+    ExpectAllFit(*form, " image");
+    // A broken file of millions of lines.
+    WriteFile("broken.hex", {'x', '\n'});
+    SetFileText(*form, Path("broken.hex"));
+    form->CBoxReading->SetItemIndex(2);
+    form->EditFill->SetText("ff");  // a refresh with the reading as chosen
+    WaitForSum(*form);
+    ASSERT_EQ(form->LabelLastAddr->Caption(), "1 行目のレコードが正しくありません。");
+    form->LabelLastAddr->SetCaption("12345678 行目のレコードが正しくありません。");
+    ExpectAllFit(*form, " failure");
     // The totals stay on their row of the bottom panel.
     for (TLabel* total : {form->LabelSumDec, form->LabelSumHex}) {
         EXPECT_GE(total->Top(), form->Bevel1->Top());

@@ -1,0 +1,78 @@
+// A firmware image in the window: what was found, the preview and the Sum as
+// the command line gives them, and the two new settings across a restart.
+#include <fstream>
+
+#include "WindowFixture.h"
+
+namespace kestrum::test {
+namespace {
+
+// 01 02 at 7FFFFFFE, 03 at 80000000, 04 at 80000004 (as kestrum-sum's test).
+const char* const kHex =
+    ":020000047FFF7C\n:02FFFE000102FE\n:0200000480007A\n:0100000003FC\n:0100040004F7\n"
+    ":00000001FF\n";
+
+class ImageWindowTest : public WindowTest {
+protected:
+    std::string WriteHex() {
+        const std::string path = Path("image.hex");
+        std::ofstream(path, std::ios::binary) << kHex;
+        return path;
+    }
+};
+
+TEST_F(ImageWindowTest, AHexFileShowsWhatWasFoundAndSumsAsTheCommandLineDoes) {
+    const std::string hex = WriteHex();
+    auto form = OpenWindow();
+    SetInputs(*form, hex, 0, 0, "7FFFFFFE", "80000005");
+    WaitForSum(*form);  // the reading of the image
+    EXPECT_EQ(form->LabelSizeTitle->Caption(), "Intel HEX");
+    EXPECT_EQ(form->LabelFileSize->Caption(), "4 バイト");
+    EXPECT_EQ(form->LabelLastAddrTitle->Caption(), "範囲：");
+    EXPECT_EQ(form->LabelLastAddr->Caption(), "7FFFFFFE-80000004");
+    EXPECT_EQ(form->LabelBeginData->Caption(), "01 ");
+    EXPECT_EQ(form->LabelEndData->Caption(), "FF ");
+    EXPECT_EQ(form->LabelEndAddr->FontColor(), clRed) << "past the image's last address";
+
+    RunSum(*form);
+    EXPECT_TRUE(boxes_.empty());
+    // kestrum-sum image.hex 7FFFFFFE 80000005: Dec 1030, Hex 406, Filled 4.
+    EXPECT_EQ(form->LabelSumDec->Caption(), "1030");
+    EXPECT_EQ(form->LabelSumHex->Caption(), "406");
+    EXPECT_EQ(form->LabelFilled->Caption(), "フィル：4");
+
+    form->EditFill->SetText("0");
+    EXPECT_EQ(form->LabelFilled->Caption(), "") << "an input change clears the total";
+    EXPECT_EQ(form->LabelEndData->Caption(), "00 ");
+    RunSum(*form);
+    EXPECT_EQ(form->LabelSumDec->Caption(), "10");
+
+    // Read raw, the same file is its text again.
+    form->CBoxReading->SetItemIndex(1);
+    form->EditBeginAddr->SetText("0");
+    form->EditEndAddr->SetText("0");
+    EXPECT_EQ(form->LabelSizeTitle->Caption(), "サイズ：");
+    EXPECT_EQ(form->LabelBeginData->Caption(), "3A ");
+}
+
+TEST_F(ImageWindowTest, TheReadingAndTheFillSurviveARestart) {
+    const std::string hex = WriteHex();
+    {
+        auto form = OpenWindow();
+        EXPECT_EQ(form->CBoxReading->ItemIndex(), 0) << "a store without them: auto";
+        EXPECT_EQ(form->EditFill->Text(), "FF");
+        SetInputs(*form, hex, 0, 0, "80000000", "80000000");
+        WaitForSum(*form);
+        form->CBoxReading->SetItemIndex(2);
+        form->EditFill->SetText("a5");
+        form->Hide();
+    }
+    auto form = OpenWindow();
+    WaitForSum(*form);
+    EXPECT_EQ(form->CBoxReading->ItemIndex(), 2);
+    EXPECT_EQ(form->EditFill->Text(), "a5");
+    EXPECT_EQ(form->LabelBeginData->Caption(), "03 ");
+}
+
+}  // namespace
+}  // namespace kestrum::test
