@@ -51,14 +51,20 @@ scripts/demo-file.sh "$work/firmware.bin"
 # The program runs in that folder, so the file field shows the short name.
 file=firmware.bin
 
-(cd "$work" && exec "$WINE" "$exe") &
-app=$!
-win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kestrum$' | head -n 1) || true
-[ -n "$win" ] || fail "the Kestrum window did not appear within 60 seconds"
-sleep 1
+# Starts kestrum.exe in the work folder with these arguments and sets app and
+# win once its window shows, with the focus in it.
+start_window() {
+  (cd "$work" && exec "$WINE" "$exe" "$@") &
+  app=$!
+  win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kestrum$' | head -n 1) || true
+  [ -n "$win" ] || fail "the Kestrum window did not appear within 60 seconds (arguments: $*)"
+  sleep 1
+  xdotool windowfocus --sync "$win"
+}
+
+start_window
 # Without a window manager the window gets the keyboard directly. The file
 # field has the focus first; Tab goes on in the window's tab order.
-xdotool windowfocus --sync "$win"
 xdotool key ctrl+a
 xdotool type --delay 20 "$file"
 xdotool key Tab Tab Tab Tab Right  # to the unit group: 2 bytes
@@ -103,12 +109,7 @@ expect "$history" 0 REG_SZ "$file"
 
 # kestrum.exe FILE, as "Open with" and a file dropped on the program's icon
 # start it: the file, by its full name, takes the stored one's place.
-(cd "$work" && exec "$WINE" "$exe" "$file") &
-app=$!
-win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kestrum$' | head -n 1) || true
-[ -n "$win" ] || fail "the Kestrum window did not appear within 60 seconds when given a file"
-sleep 1
-xdotool windowfocus --sync "$win"
+start_window "$file"
 xdotool key alt+F4
 wait "$app" || fail "kestrum.exe FILE did not end normally"
 settings=$("$WINE" reg query 'HKCU\Software\ORVELT\Kestrum' 2>/dev/null | tr -d '\r')

@@ -6,6 +6,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/win32/ControlRecord.h"
+#include "tests/win32ui/ClipboardText.h"
 
 namespace kestrum {
 namespace {
@@ -130,15 +131,7 @@ TEST(DialogKeys, AFormShortcutRunsFromAnyControlWithItsModifiersOnly) {
     pressC(false, false);
     // Shift+C and C reached the field; Ctrl+Shift+C, which the form took, did not.
     EXPECT_EQ(edit->Text(), "Cc");
-    std::wstring pasted;
-    if (OpenClipboard(nullptr)) {
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            pasted = static_cast<const wchar_t*>(GlobalLock(data));
-            GlobalUnlock(data);
-        }
-        CloseClipboard();
-    }
-    EXPECT_EQ(pasted, L"Dec: 3\r\nHex: 3\r\n");
+    EXPECT_EQ(test::ClipboardText(), L"Dec: 3\r\nHex: 3\r\n");
     form.Hide();
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/win32/ControlRecord.h"
 #include "platform/win32/ValueLabel.h"
+#include "tests/win32ui/ClipboardText.h"
 
 namespace kestrum {
 namespace {
@@ -37,15 +38,7 @@ struct ValueLabel {
 };
 
 std::string ClipboardText() {
-    std::string text;
-    if (OpenClipboard(nullptr)) {
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            text = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
-            GlobalUnlock(data);
-        }
-        CloseClipboard();
-    }
-    return text;
+    return Narrow(test::ClipboardText());
 }
 
 void ClearClipboard() {
