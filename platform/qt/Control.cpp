@@ -96,10 +96,15 @@ void TControl::SetFontColor(TColor color) {
     fontColor_ = color;
     QWidget* widget = NativeWidget(*this);
     QPalette palette = widget->palette();
-    QColor qcolor = ToQColor(color);
+    const QPalette system = QGuiApplication::palette();
+    const QColor qcolor = ToQColor(color);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        palette.setColor(role,
-                         color == clWindowText ? QGuiApplication::palette().color(role) : qcolor);
+        // The disabled colour stays the system's, so that what a running sum
+        // disables looks disabled, red labels included.
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const bool own = color != clWindowText && group != QPalette::Disabled;
+            palette.setColor(group, role, own ? qcolor : system.color(group, role));
+        }
     }
     widget->setPalette(palette);
 }

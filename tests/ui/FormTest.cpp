@@ -118,6 +118,29 @@ TEST(FormColors, FontColourIsKeptAndPainted) {
               QApplication::palette().color(QPalette::WindowText));
 }
 
+// The window sets its font colour at start, and a red label marks an input:
+// neither may take the grey from a control that is disabled while a sum runs.
+TEST(FormColors, DisabledControlsStayGreyWhateverTheFontColour) {
+    const QPalette system = QApplication::palette();
+    ASSERT_NE(system.color(QPalette::Disabled, QPalette::ButtonText),
+              system.color(QPalette::Active, QPalette::ButtonText));
+    TForm form;
+    form.SetFontColor(clWindowText);
+    auto* button = new TButton(&form);
+    auto* label = new TLabel(&form);
+    label->SetFontColor(clRed);
+    for (QWidget* widget : {NativeWidget(*button), NativeWidget(*label)}) {
+        widget->setEnabled(false);
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            EXPECT_EQ(widget->palette().color(QPalette::Disabled, role),
+                      system.color(QPalette::Disabled, role))
+                << widget->metaObject()->className() << " role " << role;
+        }
+    }
+    EXPECT_EQ(NativeWidget(*label)->palette().color(QPalette::Inactive, QPalette::WindowText),
+              QColor(255, 0, 0));
+}
+
 class CountedComboBox : public TComboBox {
 public:
     explicit CountedComboBox(int& deletions) : TComboBox(nullptr), deletions_(deletions) {}
