@@ -32,6 +32,11 @@ std::string Span(std::uint32_t first, std::uint32_t last) {
     return FormatPaddedHex(first, 8) + "-" + FormatPaddedHex(last, 8);
 }
 
+// "1 byte", "2 bytes": the counts are read by people as well as by scripts.
+std::string Count(std::uint64_t n, const char* thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 }  // namespace
 
 TFileTotal SumAsRead(const TCommandLine& command, TSumMonitor& monitor) {
@@ -81,22 +86,22 @@ std::string InfoText(const TCommandLine& command, TSumMonitor& monitor) {
     const TImageFormat format = ChooseFileFormat(fileName, command.Format);
     if (format == TImageFormat::Raw) {
         const std::int64_t size = FileSize(fileName);
-        return "Format: raw\nSize: " + std::to_string(size < 0 ? 0 : size) + " bytes\n";
+        return "Format: raw\nSize: " + Count(size < 0 ? 0 : size, "byte") + "\n";
     }
     const TLoadedImage loaded = Load(command, fileName, format, monitor);
     const TMemoryImage& image = loaded.Image;
     std::string text = std::string("Format: ") + ImageFormatName(loaded.Format) + "\n";
-    text += "Data: " + std::to_string(image.DataBytes()) + " bytes in " +
-            std::to_string(image.Segments().size()) + " ranges\n";
+    text += "Data: " + Count(image.DataBytes(), "byte") + " in " +
+            Count(image.Segments().size(), "range") + "\n";
     if (image.Empty()) {
         return text;
     }
     const std::uint64_t span = std::uint64_t{image.Last()} - image.First() + 1;
-    text += "Span: " + Span(image.First(), image.Last()) + " (" + std::to_string(span) +
-            " bytes, " + std::to_string(span - image.DataBytes()) + " of them in gaps)\n";
+    text += "Span: " + Span(image.First(), image.Last()) + " (" + Count(span, "byte") + ", " +
+            std::to_string(span - image.DataBytes()) + " of them in gaps)\n";
     for (const TImageSegment& segment : image.Segments()) {
         text += "Range: " + Span(segment.Address, segment.Last()) + " (" +
-                std::to_string(segment.Size) + " bytes)\n";
+                Count(segment.Size, "byte") + ")\n";
     }
     return text;
 }

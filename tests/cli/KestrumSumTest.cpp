@@ -309,7 +309,7 @@ TEST_F(KestrumSumTest, InfoPrintsTheFormatTheRangesAndTheByteCounts) {
               "Data: 4 bytes in 2 ranges\n"
               "Span: 7FFFFFFE-80000004 (7 bytes, 3 of them in gaps)\n"
               "Range: 7FFFFFFE-80000000 (3 bytes)\n"
-              "Range: 80000004-80000004 (1 bytes)\n");
+              "Range: 80000004-80000004 (1 byte)\n");
     EXPECT_EQ(Run({"--info", file_}).out, "Format: raw\nSize: 4 bytes\n");
     EXPECT_EQ(Run({"--format=ihex", "--info", hex}).exitCode, 0);
 }
