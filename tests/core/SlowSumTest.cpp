@@ -3,8 +3,11 @@
 // shows its progress; it stops without a trace, and the closing window ends it
 // at once.
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/ImageReader.h"
 #include "engine/SumRun.h"
@@ -130,6 +133,56 @@ TEST_F(SlowSumTest, AbandoningEndsTheRunAtOnce) {
     // The run's end, posted meanwhile, tells nothing.
     ASSERT_TRUE(posted_.RunNext());
     ExpectIdle();
+}
+
+// Intel HEX of count 16-byte records of 01 at address 0: several blocks of text.
+std::vector<std::uint8_t> HexOfOnes(int count) {
+    std::string text;
+    char line[64];
+    for (int i = 0; i < count; ++i) {
+        const int address = (i * 16) & 0xFFFF;
+        if (address == 0) {
+            const int upper = i * 16 >> 16;
+            std::snprintf(line, sizeof line, ":02000004%04X%02X\n", upper,
+                          (0x100 - ((6 + (upper >> 8) + (upper & 0xFF)) & 0xFF)) & 0xFF);
+            text += line;
+        }
+        const int sum = 16 + (address >> 8) + (address & 0xFF) + 16;
+        std::snprintf(line, sizeof line, ":10%04X00%s%02X\n", address,
+                      "01010101010101010101010101010101", (0x100 - (sum & 0xFF)) & 0xFF);
+        text += line;
+    }
+    text += ":00000001FF\n";
+    return {text.begin(), text.end()};
+}
+
+// Reading an image that takes long shows its progress as a sum does, and
+// stops; the stopped file is not read again at every key press, but Sum reads it.
+TEST_F(SlowSumTest, ALongReadingOfAnImageShowsItsProgressAndStops) {
+    const std::string hex = "slow.hex";
+    constexpr int kRecords = 100000;  // 4.6 MB of text: five blocks of the line reader
+    standin::Files()[hex] = standin::TFile{HexOfOnes(kRecords), TFileStamp{1, 4, 0, 1, 1}};
+    // The glance at the file's start, then one block of the reading.
+    standin::HoldReadsAfter(2);
+    core_->RefreshPreview(Inputs(hex, 0, 0, "0", "F"));
+    ASSERT_EQ(core_->SumState(), TSumState::Started);
+    core_->TimerTick();
+    EXPECT_EQ(core_->SumState(), TSumState::Showing);
+    ASSERT_TRUE(TickUntil([&] { return core_->Progress() > 0; }));
+    EXPECT_LT(core_->Progress(), TWindowCore::kProgressSteps);
+    core_->Stop();
+    standin::ReleaseReads();
+    WaitForSum();
+    EXPECT_EQ(core_->Preview().ImageFailure, "読み込みを中止しました。");
+    EXPECT_TRUE(warnings_.empty());
+
+    core_->RefreshPreview(Inputs(hex, 0, 0, "0", "1F"));
+    EXPECT_FALSE(core_->SumRunning()) << "not read again while the file stays as it is";
+    RunSum(Inputs(hex, 0, 0, "0", "1F"));
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_EQ(core_->Total(), 32);
+    EXPECT_EQ(core_->Filled(), 0u);
+    EXPECT_EQ(standin::OpenHandles(), 0);
 }
 
 }  // namespace
