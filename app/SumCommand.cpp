@@ -55,9 +55,9 @@ void TFormKestrum::ShowSumState() {
 
 void TFormKestrum::ShowSumRunning() {
     TSumLook& look = SumLook.emplace();
-    for (TControl* control :
-         std::initializer_list<TControl*>{HCBoxTgtFile, ButtonBrowse, RGroupEndian, ButtonAbout,
-                                          RGroupUnit, RGroupSign, EditBeginAddr, EditEndAddr}) {
+    for (TControl* control : std::initializer_list<TControl*>{
+             HCBoxTgtFile, ButtonBrowse, RGroupEndian, ButtonAbout, RGroupUnit, RGroupSign,
+             EditBeginAddr, EditEndAddr, CBoxReading, EditFill}) {
         look.enabledBefore.emplace_back(control, control->Enabled());
         if (control->Focused()) {
             look.focusedBefore = control;

@@ -94,7 +94,8 @@ protected:
 
     static std::vector<TControl*> Inputs(TFormKestrum& form) {
         return {form.HCBoxTgtFile, form.ButtonBrowse, form.RGroupEndian,  form.ButtonAbout,
-                form.RGroupUnit,   form.RGroupSign,   form.EditBeginAddr, form.EditEndAddr};
+                form.RGroupUnit,   form.RGroupSign,   form.EditBeginAddr, form.EditEndAddr,
+                form.CBoxReading,  form.EditFill};
     }
 
     // The window as it is when no sum runs, the totals as the test left them.
