@@ -48,17 +48,21 @@ bool IsImageAddressWrong(const std::string& text, const TLoadedImage* loaded) {
 const TWindowCore::TKnownReading* TWindowCore::KnownReading(TImageChoice choice,
                                                             TImageFormat& format) {
     const std::string& name = param_.TargetFileName;
+    format = TImageFormat::Raw;
     TFileStamp stamp;
-    {
+    try {
         // A glance at the stamp, at every refresh: no watch.
         const TOpenFile file(name, TOpenFile::EWatch::None);
         stamp = FileStamp(file.Handle());
+        if (known_ && known_->FileName == name && known_->Choice == choice &&
+            known_->Stamp == stamp) {
+            format = known_->Format;
+            return &*known_;
+        }
+        format = ChooseFileFormat(name, choice);
+    } catch (const ESumError&) {
+        return nullptr;  // cannot be opened
     }
-    if (known_ && known_->FileName == name && known_->Choice == choice && known_->Stamp == stamp) {
-        format = known_->Format;
-        return &*known_;
-    }
-    format = ChooseFileFormat(name, choice);
     if (format != TImageFormat::Raw) {
         return nullptr;  // to be read
     }

@@ -84,12 +84,7 @@ void TWindowCore::RefreshPreview(const TInputs& inputs) {
         const TImageChoice choice = ImageChoiceAt(inputs.ReadingIndex);
         if (IsFileValid() && choice != TImageChoice::Raw) {
             TImageFormat format = TImageFormat::Raw;
-            const TKnownReading* known = nullptr;
-            try {
-                known = KnownReading(choice, format);
-            } catch (const ESumError&) {
-                format = TImageFormat::Raw;  // cannot be opened: as any other file
-            }
+            const TKnownReading* known = KnownReading(choice, format);
             if (known == nullptr && format != TImageFormat::Raw) {
                 readingFor_ = inputs;
                 choice_ = choice;

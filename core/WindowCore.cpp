@@ -37,14 +37,9 @@ void TWindowCore::Sum(const TInputs& inputs) {
     const TImageChoice choice = ImageChoiceAt(inputs.ReadingIndex);
     if (IsFileValid() && choice != TImageChoice::Raw) {
         TImageFormat format = TImageFormat::Raw;
-        const TKnownReading* known = nullptr;
-        try {
-            known = KnownReading(choice, format);
-        } catch (const ESumError&) {
-            // Not to be opened: the raw run below says so, after the inputs' texts.
-        }
-        if (known == nullptr ? format != TImageFormat::Raw : known->Format != TImageFormat::Raw) {
-            SumImage(inputs, known, known ? known->Format : format);
+        const TKnownReading* known = KnownReading(choice, format);
+        if (format != TImageFormat::Raw) {
+            SumImage(inputs, known, format);
             return;
         }
     }

@@ -158,9 +158,10 @@ private:
         std::string Failure;                        // why it could not be read
         bool Stopped = false;                       // the reading was stopped
     };
-    // The reading of the validated file for the choice if it is known for the
-    // file as it is now (Raw is found at once); otherwise nothing, and format
-    // says which image format is to be read. Throws ESumError(kCannotOpen).
+    // How the validated file is read for the choice (format): Raw also when
+    // it cannot be opened, which the raw preview and run then meet as before.
+    // The reading if it is known for the file as it is now (a raw one at
+    // once); nothing for an image still to be read.
     const TKnownReading* KnownReading(TImageChoice choice, TImageFormat& format);
     void RememberReading(const TSumJob& job, TImageFormat format);
     void ShowImagePreview(const TInputs& inputs, const TKnownReading& reading, std::uint8_t fill);
