@@ -51,9 +51,12 @@ const TWindowCore::TKnownReading* TWindowCore::KnownReading(TImageChoice choice,
     format = TImageFormat::Raw;
     TFileStamp stamp;
     try {
-        // A glance at the stamp, at every refresh: no watch.
-        const TOpenFile file(name, TOpenFile::EWatch::None);
-        stamp = FileStamp(file.Handle());
+        {
+            // A glance at the stamp, at every refresh: no watch. Closed before
+            // the next open, which Windows would refuse meanwhile.
+            const TOpenFile file(name, TOpenFile::EWatch::None);
+            stamp = FileStamp(file.Handle());
+        }
         if (known_ && known_->FileName == name && known_->Choice == choice &&
             known_->Stamp == stamp) {
             format = known_->Format;
