@@ -3,10 +3,12 @@
 // What it times is the handler that a change of an input runs, not the
 // painting of the window, which follows from the event loop (not run here).
 //
-//   kestrum-refresh-bench [--size-mib N] [--count N]
+//   kestrum-refresh-bench [--size-mib N] [--count N] [--hex]
 //
 // The window runs on Qt's offscreen platform with a settings store of its own
-// in $TMPDIR; the file (sparse, 1 GiB by default) is removed afterwards.
+// in $TMPDIR; the file (sparse, 1 GiB by default) is removed afterwards. With
+// --hex the file is an Intel HEX image of that many MiB (16 by default) at 0,
+// read once before the refreshes are timed: they preview from the image.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -14,8 +16,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/FormKestrum.h"
@@ -34,23 +39,62 @@ long ArgValue(int argc, char** argv, const std::string& name, long fallback) {
     return fallback;
 }
 
+bool HasFlag(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An image of zeros at 0 in 16-byte records, with an 04 record every 64 KiB.
+bool WriteHex(const std::string& path, long long bytes) {
+    std::ofstream out(path, std::ios::binary);
+    char line[64];
+    for (long long at = 0; at < bytes; at += 16) {
+        const unsigned offset = static_cast<unsigned>(at & 0xFFFF);
+        if (offset == 0) {
+            const unsigned upper = static_cast<unsigned>(at >> 16);
+            std::snprintf(line, sizeof line, ":02000004%04X%02X\n", upper,
+                          (0x100 - ((6 + (upper >> 8) + (upper & 0xFF)) & 0xFF)) & 0xFF);
+            out << line;
+        }
+        const unsigned sum = 16 + (offset >> 8) + (offset & 0xFF);
+        std::snprintf(line, sizeof line, ":10%04X00%032d%02X\n", offset, 0,
+                      (0x100 - (sum & 0xFF)) & 0xFF);
+        out << line;
+    }
+    out << ":00000001FF\n";
+    return static_cast<bool>(out.flush());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long sizeMib = std::min(ArgValue(argc, argv, "--size-mib", 1024), 2047L);
+    const bool hex = HasFlag(argc, argv, "--hex");
+    const long sizeMib =
+        std::min(ArgValue(argc, argv, "--size-mib", hex ? 16 : 1024), hex ? 1024L : 2047L);
     const long count = ArgValue(argc, argv, "--count", 2000);
 
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("kestrum-refresh-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const std::string file = (dir / "image.bin").string();
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string file = (dir / (hex ? "image.hex" : "image.bin")).string();
     const off_t bytes = static_cast<off_t>(sizeMib) << 20;
-    if (fd < 0 || ftruncate(fd, bytes) != 0) {
-        std::perror("kestrum-refresh-bench: cannot create the file");
-        return 1;
+    if (hex) {
+        if (!WriteHex(file, bytes)) {
+            std::perror("kestrum-refresh-bench: cannot write the file");
+            return 1;
+        }
+    } else {
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || ftruncate(fd, bytes) != 0) {
+            std::perror("kestrum-refresh-bench: cannot create the file");
+            return 1;
+        }
+        close(fd);
     }
-    close(fd);
     setenv("KESTRUM_REGISTRY", (dir / "store.reg").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
@@ -62,6 +106,16 @@ int main(int argc, char** argv) {
     form.HCBoxTgtFile->SetText(file);
     form.RGroupUnit->SetItemIndex(2);
     form.EditBeginAddr->SetText("0");
+    // An image is read once, on the run's thread, whose end the events bring.
+    const auto readStart = Clock::now();
+    while (form.SumRunning()) {
+        kestrum::Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (hex) {
+        std::printf("the image read once in %.3f s\n",
+                    std::chrono::duration<double>(Clock::now() - readStart).count());
+    }
 
     // Each change of the end address refreshes the preview once; two valid
     // ends at the far end of the file alternate so that every change counts.
