@@ -4,7 +4,7 @@
 # command and grabs the window.
 #   scripts/screenshot.sh            docs/screenshot.png: a small demo file, summed
 #   scripts/screenshot.sh --running  docs/screenshot-running.png: a long sum (2 GiB
-#                                    from /dev/urandom take seconds) grabbed once
+#                                    from /dev/urandom on one core take seconds) grabbed once
 #                                    its progress bar shows, then stopped with Esc
 #   scripts/screenshot.sh --image    docs/screenshot-image.png: the demo bytes as an
 #                                    Intel HEX image with a gap, summed from 08000000
@@ -16,7 +16,11 @@ repo=$PWD
 # Second stage, run by xvfb-run below: start, sum, grab, end.
 if [ "${1:-}" = --inside-xvfb ]; then
   cd "$KESTRUM_DEMO_DIR"
-  "$repo/build/release/app/kestrum" &
+  # A sum reads on every core it may use; on one core the long sum still runs
+  # when its picture is taken, however fast the machine.
+  pin=()
+  [ "$KESTRUM_RUNNING" = 1 ] && command -v taskset >/dev/null && pin=(taskset -c 0)
+  "${pin[@]}" "$repo/build/release/app/kestrum" &
   app=$!
   if ! win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kestrum$' | head -n 1) ||
     [ -z "$win" ]; then
