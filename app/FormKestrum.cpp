@@ -151,10 +151,12 @@ void TFormKestrum::ButtonGoClick() {
 }
 
 // Ctrl+Shift+C copies the results from the keyboard: the totals take no place
-// in the tab order, and Ctrl+C alone belongs to the field with the focus.
+// in the tab order, and Ctrl+C alone belongs to the field with the focus. An
+// image's filled bytes go with them, as the window shows them.
 void TFormKestrum::CopyResults() {
     if (const std::optional<std::int64_t>& total = Core.Total()) {
-        SetClipboardText(FormatTotalLines(*total) + FormatChecksumLines(*total));
+        SetClipboardText(FormatTotalLines(*total) + FormatFilledLine(Core.Filled()) +
+                         FormatChecksumLines(*total));
     }
 }
 

@@ -30,10 +30,7 @@ std::string ResultText(const kestrum::TCommandLine& command, const kestrum::TFil
     if (command.Print) {
         return kestrum::FormatChecksum(total, *command.Print) + "\n";
     }
-    std::string text = kestrum::FormatTotalLines(total);
-    if (result.Filled != 0) {
-        text += "Filled: " + std::to_string(result.Filled) + "\n";
-    }
+    std::string text = kestrum::FormatTotalLines(total) + kestrum::FormatFilledLine(result.Filled);
     if (command.Checksums) {
         text += kestrum::FormatChecksumLines(total);
     }

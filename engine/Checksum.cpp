@@ -38,6 +38,10 @@ std::string FormatTotalLines(std::int64_t total) {
     return "Dec: " + FormatDecimal(total) + "\nHex: " + FormatHex(total) + "\n";
 }
 
+std::string FormatFilledLine(std::uint64_t filled) {
+    return filled == 0 ? std::string() : "Filled: " + std::to_string(filled) + "\n";
+}
+
 std::string FormatChecksumLines(std::int64_t total) {
     std::string text;
     for (const TChecksumForm& form : kChecksumForms) {

@@ -51,4 +51,8 @@ std::string FormatChecksum(std::int64_t total, const TChecksumForm& form);
 std::string FormatTotalLines(std::int64_t total);
 std::string FormatChecksumLines(std::int64_t total);
 
+// "Filled: 4" for an image's bytes that no record gave, which follows the
+// totals; nothing when there were none.
+std::string FormatFilledLine(std::uint64_t filled);
+
 }  // namespace kestrum

@@ -1,8 +1,12 @@
 // A firmware image in the window: what was found, the preview and the Sum as
 // the command line gives them, and the two new settings across a restart.
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
 #include <fstream>
 
 #include "WindowFixture.h"
+#include "platform/qt/QtNative.h"
 
 namespace kestrum::test {
 namespace {
@@ -53,6 +57,36 @@ TEST_F(ImageWindowTest, AHexFileShowsWhatWasFoundAndSumsAsTheCommandLineDoes) {
     form->EditEndAddr->SetText("0");
     EXPECT_EQ(form->LabelSizeTitle->Caption(), "サイズ：");
     EXPECT_EQ(form->LabelBeginData->Caption(), "3A ");
+}
+
+// Ctrl+Shift+C gives what kestrum-sum --checksum prints, the filled count
+// included: copied without it, a sum across a gap would pass for whole data.
+TEST_F(ImageWindowTest, CopiedResultsSayHowManyBytesWereFilled) {
+    const std::string hex = WriteHex();
+    auto form = OpenWindow();
+    QWidget* window = NativeWidget(*form);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    SetInputs(*form, hex, 0, 0, "7FFFFFFE", "80000005");
+    WaitForSum(*form);
+    RunSum(*form);
+    ASSERT_EQ(form->LabelFilled->Caption(), "フィル：4");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              "Dec: 1030\nHex: 406\nFilled: 4\n"
+              "sum8: 06\nneg8: FA\nnot8: F9\n"
+              "sum16: 0406\nneg16: FBFA\nnot16: FBF9\n"
+              "sum32: 00000406\nneg32: FFFFFBFA\nnot32: FFFFFBF9\n");
+
+    form->EditBeginAddr->SetText("7FFFFFFE");  // no gap: no filled line
+    form->EditEndAddr->SetText("80000000");
+    RunSum(*form);
+    ASSERT_EQ(form->LabelSumDec->Caption(), "6");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString().substr(0, 18),
+              "Dec: 6\nHex: 6\nsum8");
 }
 
 TEST_F(ImageWindowTest, TheReadingAndTheFillSurviveARestart) {
