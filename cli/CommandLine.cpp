@@ -153,11 +153,15 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
             result.Format = *choice;
         } else if (IsOption(arg, "--info")) {
-            const std::optional<std::string_view> value = OptionValue(args, i, "--info");
-            if (!value) {
-                return UsageError("--info needs a file");
+            // An option after --info ("--info --format ihex FILE") leaves the file to
+            // the one operand instead of being taken for the file's name.
+            if (arg.size() > 6) {
+                info = std::string(arg.substr(7));
+            } else if (i + 1 < args.size() && !(args[i + 1].size() >= 2 && args[i + 1][0] == '-')) {
+                info = args[++i];
+            } else {
+                info = std::string();
             }
-            info = std::string(*value);
         } else if (IsOption(arg, "--unit")) {
             const std::optional<std::string_view> value = OptionValue(args, i, "--unit");
             if (!value) {
@@ -178,6 +182,13 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return UsageError("--fill and --no-fill exclude each other");
     }
     if (info) {
+        if (info->empty() && operands.size() == 1) {
+            *info = operands[0];
+            operands.clear();
+        }
+        if (info->empty() && operands.empty()) {
+            return UsageError("--info needs a file");
+        }
         if (!operands.empty()) {
             return UsageError("--info takes one file and no START or END");
         }

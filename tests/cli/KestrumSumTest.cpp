@@ -311,7 +311,16 @@ TEST_F(KestrumSumTest, InfoPrintsTheFormatTheRangesAndTheByteCounts) {
               "Range: 7FFFFFFE-80000000 (3 bytes)\n"
               "Range: 80000004-80000004 (1 byte)\n");
     EXPECT_EQ(Run({"--info", file_}).out, "Format: raw\nSize: 4 bytes\n");
-    EXPECT_EQ(Run({"--format=ihex", "--info", hex}).exitCode, 0);
+    // Other options may stand between --info and its file.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--format=ihex", "--info", hex},
+          {"--info", "--format", "ihex", hex},
+          {"--info", "--", hex},
+          {"--info=" + hex}}) {
+        const TRun other = Run(args);
+        EXPECT_EQ(other.exitCode, 0) << args[1] << ": " << other.err;
+        EXPECT_EQ(other.out, run.out) << args[1];
+    }
 }
 
 }  // namespace
