@@ -178,7 +178,6 @@ private:
     };
     std::optional<TSumLook> SumLook;  // while the run shows
     std::string StartFileName;        // SetStartFile
-    int readingIndex_ = 0;            // the reading's item last chosen
 };
 
 // The program's one window, as Application->CreateForm sets it.

@@ -42,7 +42,7 @@ const char* ShortFormatName(TImageFormat format) {
 }  // namespace
 
 void TFormKestrum::CreateImageControls() {
-    CBoxReading = new TComboBox(this);
+    CBoxReading = new TComboBox(this, TComboBoxStyle::csDropDownList);
     CBoxReading->SetName("CBoxReading");
     CBoxReading->SetBounds(kReadingLeft, kRowTop, kReadingWidth, 23);
     CBoxReading->SetFontHeight(kSmallFont);
@@ -78,11 +78,6 @@ void TFormKestrum::CreateImageControls() {
 }
 
 void TFormKestrum::CBoxReadingChange() {
-    // The list's items are the only choices: a text typed over one goes back.
-    if (CBoxReading->ItemIndex() < 0) {
-        CBoxReading->SetItemIndex(readingIndex_);
-    }
-    readingIndex_ = CBoxReading->ItemIndex();
     RefreshPreview();
 }
 
@@ -91,8 +86,7 @@ void TFormKestrum::EditFillChange() {
 }
 
 void TFormKestrum::SetReadingIndex(int index) {
-    readingIndex_ = index >= 0 && index < kImageChoiceCount ? index : 0;
-    CBoxReading->SetItemIndex(readingIndex_);
+    CBoxReading->SetItemIndex(index >= 0 && index < kImageChoiceCount ? index : 0);
 }
 
 void TFormKestrum::ShowImageInfo(const TPreview& preview) {

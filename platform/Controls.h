@@ -252,15 +252,24 @@ public:
     virtual void Clear() = 0;  // the combo box keeps its text
 };
 
-// An editable drop-down combo box, with its TStrings.
+// csDropDown: an edit field with a drop-down list, the user may type any text.
+// csDropDownList: the list's items are the only choices; typed characters
+// choose nothing but an item that starts with them, never become the text.
+enum class TComboBoxStyle { csDropDown, csDropDownList };
+
+// A drop-down combo box, with its TStrings. The style is chosen when the box is
+// made, as the system's control needs it then.
 class TComboBox : public TWinControl {
 public:
     // ---- the backend's part
-    explicit TComboBox(TWinControl* parent);
+    explicit TComboBox(TWinControl* parent, TComboBoxStyle style = TComboBoxStyle::csDropDown);
     ~TComboBox() override;
     TStrings& Items();
+    // A list-only box's text is its chosen item's, or empty.
     std::string Text() const;
-    void SetText(const std::string& text);  // does not fire OnChange
+    // Does not fire OnChange. A list-only box chooses the item with exactly
+    // this text, or none.
+    void SetText(const std::string& text);
     int ItemIndex() const;
     void SetItemIndex(int index);  // selects and shows the item; does not fire OnChange
     int ItemHeight() const;
@@ -269,9 +278,13 @@ public:
     // code (SetText, SetItemIndex, Items()) do not fire it.
     TNotifyEvent OnChange;
 
+    // ---- platform/common's part
+    TComboBoxStyle Style() const { return style_; }
+
 private:
     std::unique_ptr<TStrings> items_;
     int itemHeight_ = 0;
+    TComboBoxStyle style_;
 };
 
 }  // namespace kestrum

@@ -1,4 +1,4 @@
-// TComboBox over an editable QComboBox, with its item list as TStrings.
+// TComboBox over a QComboBox, editable or list-only, with its item list as TStrings.
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,7 +27,8 @@ public:
 
 // Changing the list from code never changes what the box shows: the toolkit
 // would otherwise select the first item added to an empty list, or clear the
-// text together with the list.
+// text together with the list. A list-only box shows only an item: when its
+// chosen item goes, nothing is chosen.
 class ComboBoxStrings : public TStrings {
 public:
     explicit ComboBoxStrings(QComboBox* box) : box_(box) {}
@@ -61,8 +62,13 @@ private:
         if (!hadSelection) {
             box_->setCurrentIndex(-1);
         }
-        if (box_->currentText() != text) {
+        if (box_->currentText() == text) {
+            return;
+        }
+        if (box_->isEditable()) {
             box_->setEditText(text);
+        } else {
+            box_->setCurrentIndex(-1);
         }
     }
     QComboBox* box_;
@@ -94,26 +100,32 @@ QComboBox* Box(const TComboBox& control) {
     return static_cast<QComboBox*>(NativeWidget(control));
 }
 
-QComboBox* MakeBox(TWinControl* parent) {
+QComboBox* MakeBox(TWinControl* parent, TComboBoxStyle style) {
     auto* box = new QComboBox(ParentWidget(parent));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);  // Enter must not add the text to the list
-    box->setCompleter(nullptr);                 // what the user types stays as typed
+    if (style == TComboBoxStyle::csDropDown) {
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);  // Enter must not add the text to the list
+        box->setCompleter(nullptr);                 // what the user types stays as typed
+    }
     box->setItemDelegate(new ItemHeightDelegate(box));
     return box;
 }
 
 }  // namespace
 
-TComboBox::TComboBox(TWinControl* parent)
-    : TWinControl(parent, MakeBox(parent)), items_(std::make_unique<ComboBoxStrings>(Box(*this))) {
+TComboBox::TComboBox(TWinControl* parent, TComboBoxStyle style)
+    : TWinControl(parent, MakeBox(parent, style)),
+      items_(std::make_unique<ComboBoxStrings>(Box(*this))),
+      style_(style) {
     QComboBox* box = Box(*this);
-    QLineEdit* edit = box->lineEdit();
-    QObject::connect(edit, &QLineEdit::textEdited, box, [this] { Fire(OnChange); });
+    // Also the keys Up and Down and a typed first letter of a list-only box.
     QObject::connect(box, &QComboBox::activated, box, [this] { Fire(OnChange); });
     box->installEventFilter(new EnterKeyFilter(box));
-    edit->installEventFilter(new EnterKeyFilter(edit));
-    ForwardFileDrops(edit);
+    if (QLineEdit* edit = box->lineEdit()) {
+        QObject::connect(edit, &QLineEdit::textEdited, box, [this] { Fire(OnChange); });
+        edit->installEventFilter(new EnterKeyFilter(edit));
+        ForwardFileDrops(edit);
+    }
 }
 
 TComboBox::~TComboBox() = default;
@@ -127,7 +139,12 @@ std::string TComboBox::Text() const {
 }
 
 void TComboBox::SetText(const std::string& text) {
-    Box(*this)->setEditText(ToQString(text));
+    QComboBox* box = Box(*this);
+    if (box->isEditable()) {
+        box->setEditText(ToQString(text));
+    } else {
+        box->setCurrentIndex(box->findText(ToQString(text)));
+    }
 }
 
 int TComboBox::ItemIndex() const {
@@ -141,11 +158,15 @@ void TComboBox::SetItemIndex(int index) {
     QComboBox* box = Box(*this);
     if (index < 0 || index >= box->count()) {
         box->setCurrentIndex(-1);
-        box->setEditText(QString());
+        if (box->isEditable()) {
+            box->setEditText(QString());
+        }
         return;
     }
     box->setCurrentIndex(index);
-    box->setEditText(box->itemText(index));  // also when the user had typed over it
+    if (box->isEditable()) {
+        box->setEditText(box->itemText(index));  // also when the user had typed over it
+    }
 }
 
 int TComboBox::ItemHeight() const {

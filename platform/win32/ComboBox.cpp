@@ -1,4 +1,6 @@
-// TComboBox over an editable drop-down combo box, with its item list as TStrings.
+// TComboBox over a drop-down combo box, editable (CBS_DROPDOWN) or list-only
+// (CBS_DROPDOWNLIST, which the control takes only when it is made), with its
+// item list as TStrings.
 #include "platform/common/Shared.h"
 #include "platform/win32/ControlRecord.h"
 #include "platform/win32/Dpi.h"
@@ -30,8 +32,19 @@ int Selection(HWND box) {
     return static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0));
 }
 
+bool ListOnly(HWND box) {
+    return (GetWindowLongW(box, GWL_STYLE) & CBS_DROPDOWNLIST) == CBS_DROPDOWNLIST;
+}
+
+DWORD StyleBits(TComboBoxStyle style) {
+    const DWORD common = WS_VSCROLL | WS_TABSTOP;
+    return style == TComboBoxStyle::csDropDownList ? CBS_DROPDOWNLIST | common
+                                                   : CBS_DROPDOWN | CBS_AUTOHSCROLL | common;
+}
+
 // Changing the list from code never changes what the box shows: the control
-// empties its edit field on CB_RESETCONTENT and may drop the selection.
+// empties its edit field on CB_RESETCONTENT and may drop the selection. A
+// list-only box shows only an item: when its chosen item goes, nothing is chosen.
 class ComboBoxStrings : public TStrings {
 public:
     explicit ComboBoxStrings(HWND box) : box_(box) {}
@@ -68,7 +81,12 @@ private:
         if (!hadSelection && Selection(box_) >= 0) {
             SendMessageW(box_, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         }
-        if (WindowText(box_) != text) {
+        if (ListOnly(box_)) {
+            const int now = Selection(box_);
+            if (now >= 0 && ItemText(box_, now) != text) {
+                SendMessageW(box_, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            }
+        } else if (WindowText(box_) != text) {
             SetWindowTextUtf8(box_, text);  // a combo box's WM_SETTEXT sends no change
         }
     }
@@ -77,10 +95,10 @@ private:
 
 }  // namespace
 
-TComboBox::TComboBox(TWinControl* parent)
-    : TWinControl(parent, CreateChild(ParentHwnd(parent), L"COMBOBOX",
-                                      CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP)),
-      items_(std::make_unique<ComboBoxStrings>(Hwnd(*this))) {
+TComboBox::TComboBox(TWinControl* parent, TComboBoxStyle style)
+    : TWinControl(parent, CreateChild(ParentHwnd(parent), L"COMBOBOX", StyleBits(style))),
+      items_(std::make_unique<ComboBoxStrings>(Hwnd(*this))),
+      style_(style) {
     ControlRecord& record = RecordOf(*this);
     record.onCommand = [this](UINT code) {
         if (code == CBN_EDITCHANGE) {
@@ -90,7 +108,7 @@ TComboBox::TComboBox(TWinControl* parent)
             // notification; the handler must already read it as the text.
             HWND box = Hwnd(*this);
             const int picked = Selection(box);
-            if (picked >= 0) {
+            if (picked >= 0 && style_ == TComboBoxStyle::csDropDown) {
                 SetWindowTextUtf8(box, ItemText(box, picked));
             }
             Fire(OnChange);
@@ -117,11 +135,28 @@ TStrings& TComboBox::Items() {
 }
 
 std::string TComboBox::Text() const {
-    return WindowText(Hwnd(*this));
+    HWND box = Hwnd(*this);
+    if (style_ == TComboBoxStyle::csDropDownList) {
+        const int index = Selection(box);
+        return index >= 0 ? ItemText(box, index) : std::string();
+    }
+    return WindowText(box);
 }
 
 void TComboBox::SetText(const std::string& text) {
-    SetWindowTextUtf8(Hwnd(*this), text);
+    HWND box = Hwnd(*this);
+    if (style_ == TComboBoxStyle::csDropDown) {
+        SetWindowTextUtf8(box, text);
+        return;
+    }
+    // CB_FINDSTRINGEXACT ignores case: the item must match exactly.
+    int found = -1;
+    for (int i = 0, count = items_->Count(); i < count && found < 0; ++i) {
+        if (ItemText(box, i) == text) {
+            found = i;
+        }
+    }
+    SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
 }
 
 int TComboBox::ItemIndex() const {
@@ -137,11 +172,15 @@ void TComboBox::SetItemIndex(int index) {
     const int count = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
     if (index < 0 || index >= count) {
         SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        SetWindowTextW(box, L"");
+        if (style_ == TComboBoxStyle::csDropDown) {
+            SetWindowTextW(box, L"");
+        }
         return;
     }
     SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SetWindowTextUtf8(box, ItemText(box, index));  // also when the user had typed over it
+    if (style_ == TComboBoxStyle::csDropDown) {
+        SetWindowTextUtf8(box, ItemText(box, index));  // also when the user had typed over it
+    }
 }
 
 int TComboBox::ItemHeight() const {

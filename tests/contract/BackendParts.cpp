@@ -53,7 +53,7 @@ void NameEveryBackendPart(TForm& form, TLabel& label, TEdit& edit, TButton& butt
     group.SetCaption(group.Caption());
     group.SetItems({});
 
-    delete new TComboBox(&form);
+    delete new TComboBox(&form, TComboBoxStyle::csDropDownList);
     combo.Items().Clear();
     combo.SetText(combo.Text());
     combo.SetItemIndex(combo.ItemIndex());

@@ -2,9 +2,11 @@
 // groups and combo boxes, as the program sees them through the contract.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "platform/Forms.h"
+#include "tests/support/UserInput.h"
 
 namespace kestrum {
 namespace {
@@ -84,6 +86,53 @@ TEST(ComboBox, CodeChangesKeepTextAndFireNothing) {
     EXPECT_THROW(box->Items().Get(0), std::out_of_range);
     EXPECT_THROW(box->Items().Delete(-1), std::out_of_range);
     EXPECT_THROW(box->Items().Insert(1, "past the end"), std::out_of_range);
+}
+
+// The user's keys in a list-only box: typed text never becomes its text, a
+// typed first letter, Up and Down choose an item and fire OnChange.
+TEST(ComboBox, AListOnlyBoxTakesOnlyItsItems) {
+    TForm form;
+    auto* box = new TComboBox(&form, TComboBoxStyle::csDropDownList);
+    EXPECT_EQ(box->Style(), TComboBoxStyle::csDropDownList);
+    for (const char* item : {"auto", "raw", "hex", "srec"}) {
+        box->Items().Add(item);
+    }
+    EXPECT_EQ(box->ItemIndex(), -1) << "nothing is chosen until code or user chooses";
+    EXPECT_EQ(box->Text(), "");
+    int changes = 0;
+    box->OnChange = [&] { ++changes; };
+    box->SetItemIndex(1);
+
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        int index, changes;
+    } steps[] = {
+        {"typed 's' chooses the item it starts", [&] { test::TypeInto(*box, "s"); }, 3, 1},
+        {"Up", [&] { test::PressKey(*box, test::TKey::Up); }, 2, 2},
+        {"Up", [&] { test::PressKey(*box, test::TKey::Up); }, 1, 3},
+        {"Down", [&] { test::PressKey(*box, test::TKey::Down); }, 2, 4},
+        {"typed text that starts no item", [&] { test::TypeInto(*box, "xyz"); }, 2, 4},
+        {"SetText of an item", [&] { box->SetText("auto"); }, 0, 4},
+        {"an item inserted before it", [&] { box->Items().Insert(0, "elf"); }, 1, 4},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.act();
+        EXPECT_EQ(box->ItemIndex(), step.index);
+        ASSERT_GE(step.index, 0);
+        EXPECT_EQ(box->Text(), box->Items().Get(step.index));
+        EXPECT_EQ(changes, step.changes);
+    }
+
+    box->SetText("AUTO");  // no item has this text exactly
+    EXPECT_EQ(box->ItemIndex(), -1);
+    EXPECT_EQ(box->Text(), "");
+    box->SetItemIndex(2);
+    box->Items().Delete(2);  // its chosen item gone, a list-only box shows none
+    EXPECT_EQ(box->ItemIndex(), -1);
+    EXPECT_EQ(box->Text(), "");
+    EXPECT_EQ(changes, 4);
 }
 
 TEST(Edit, OnChangeFiresForEveryChangeByCodeButNotForTheSameText) {

@@ -93,7 +93,7 @@ file(GLOB files "${ROOT}/tests/contract/*.cpp" "${ROOT}/tests/support/MessageBox
      "${ROOT}/tests/support/UiTestMain.cpp")
 check(FILES ${files} ANGLE ${standard} gtest
       QUOTE "${contract}" "^tests/support/MessageBoxRecorder\\.h$"
-            "^tests/support/ToolkitSetup\\.h$")
+            "^tests/support/ToolkitSetup\\.h$" "^tests/support/UserInput\\.h$")
 
 file(GLOB files "${ROOT}/tests/common/*.cpp")
 check(FILES ${files} ANGLE ${standard} gtest
