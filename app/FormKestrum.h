@@ -122,6 +122,7 @@ private:
     // The rows right of the byte order: the file's size, or what its image holds.
     void ShowImageInfo(const TPreview& preview);
     void ShowFilled();
+    void ShowImageFailure(const std::string& text);
     // The size and last address of a file of size bytes; a size below 0 clears them.
     void ShowFileSize(std::int64_t size);
     // The checksum forms of the total; nothing clears them.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/FormKestrum.h"
+#include "app/LineBreak.h"
 #include "engine/Format.h"
 #include "engine/ImageReader.h"
 
@@ -14,6 +15,9 @@ namespace kestrum {
 namespace {
 
 constexpr int kSmallFont = 12;
+// A failure text stays on one row down to this font, then takes two; the
+// second row shrinks no further either.
+constexpr int kFailureSmallestFont = 9;
 constexpr int kRight = 481;  // the right edge of the free areas
 constexpr int kRowTop = 44;  // the reading and the fill, above the size rows
 constexpr int kReadingLeft = 312, kReadingWidth = 96;
@@ -110,12 +114,8 @@ void TFormKestrum::ShowImageInfo(const TPreview& preview) {
         LabelSizeTitle->SetCaption("読めません");
         LabelLastAddrTitle->SetCaption("");
         LabelFileSize->SetCaption("");
-        LabelLastAddr->SetBounds(LabelLastAddrTitle->Left(), LabelLastAddr->Top(),
-                                 LabelLastAddr->Width(), LabelLastAddr->Height());
-        LabelLastAddr->SetFitWidth(kRight - LabelLastAddrTitle->Left());
-        LabelLastAddr->SetCaption(preview.ImageFailure);
         LabelFileSize->SetAccessibleName("");
-        LabelLastAddr->SetAccessibleName("");
+        ShowImageFailure(preview.ImageFailure);
         return;
     }
     const TImageInfo& info = *preview.Image;
@@ -128,6 +128,48 @@ void TFormKestrum::ShowImageInfo(const TPreview& preview) {
     LabelFileSize->SetAccessibleName(std::string(ShortFormatName(info.Format)) +
                                      " データ: " + LabelFileSize->Caption());
     LabelLastAddr->SetAccessibleName("範囲: " + LabelLastAddr->Caption());
+}
+
+// Why an image cannot be read, on the rows of the range and the address limit,
+// both as wide as the free area. A text that fits the first row in a font not
+// much smaller than the full one stays there; a longer one fills the first row
+// in the full font and goes on in the second, which shrinks as little as that
+// font allows and ends with "…" where even that cannot hold the rest (the Sum's
+// warning shows the whole). Screen readers hear the whole text. The widths are measured through the
+// labels, so the break holds for any font and scale.
+void TFormKestrum::ShowImageFailure(const std::string& text) {
+    const int left = LabelLastAddrTitle->Left(), width = kRight - left;
+    constexpr int kUnbounded = 1 << 20;  // measures in the label's font, never shrinks
+    const auto fitsIn = [width](TLabel* label) {
+        return [label, width](std::string_view part) {
+            label->SetCaption(std::string(part));
+            return label->Width() <= width;
+        };
+    };
+    const auto measuredIn = [&](TLabel* label, int fontHeight, const auto& measure) {
+        label->SetFitWidth(kUnbounded);
+        label->SetFontHeight(fontHeight);
+        auto result = measure(fitsIn(label));
+        label->SetFontHeight(kSmallFont);
+        return result;
+    };
+    LabelLastAddr->SetBounds(left, LabelLastAddr->Top(), LabelLastAddr->Width(),
+                             LabelLastAddr->Height());
+    std::size_t firstLine = text.size();
+    if (!measuredIn(LabelLastAddr, kFailureSmallestFont, [&](auto fits) { return fits(text); })) {
+        firstLine =
+            measuredIn(LabelLastAddr, kSmallFont, [&](auto fits) { return LineBreak(text, fits); });
+    }
+    std::string rest = text.substr(firstLine);
+    if (!rest.empty()) {
+        rest = measuredIn(LabelAddrLimit, kFailureSmallestFont,
+                          [&](auto fits) { return Ellipsized(rest, fits); });
+    }
+    LabelLastAddr->SetFitWidth(width);
+    LabelLastAddr->SetCaption(text.substr(0, firstLine));
+    LabelLastAddr->SetAccessibleName(text);
+    LabelAddrLimit->SetFitWidth(width);
+    LabelAddrLimit->SetCaption(rest);
 }
 
 void TFormKestrum::ShowFilled() {

@@ -182,6 +182,25 @@ TEST_F(LayoutTest, LongestTextsFitWithoutOverlapping) {
     ASSERT_EQ(form->LabelLastAddr->Caption(), "1 行目のレコードが正しくありません。");
     form->LabelLastAddr->SetCaption("12345678 行目のレコードが正しくありません。");
     ExpectAllFit(*form, " failure");
+    // The longest failure text, an ELF file without program headers: on two
+    // rows, the second ended with "…" if it must; the whole for screen readers.
+    std::vector<std::uint8_t> object = {0x7F, 'E', 'L', 'F', 2, 1, 1};
+    object.resize(64);
+    WriteFile("object.elf", object);
+    SetFileText(*form, Path("object.elf"));
+    form->CBoxReading->SetItemIndex(4);
+    form->EditFill->SetText("FF");
+    WaitForSum(*form);
+    const std::string whole = NativeWidget(*form->LabelLastAddr)->accessibleName().toStdString();
+    ASSERT_EQ(whole.rfind("ELF ファイルにプログラムヘッダーがありません。", 0), 0u) << whole;
+    std::string shown = form->LabelLastAddr->Caption() + form->LabelAddrLimit->Caption();
+    if (shown != whole) {
+        ASSERT_EQ(shown.substr(shown.size() - 3), "…");
+        shown.resize(shown.size() - 3);
+        EXPECT_EQ(whole.rfind(shown, 0), 0u) << shown;
+    }
+    EXPECT_NE(form->LabelAddrLimit->Caption(), "");
+    ExpectAllFit(*form, " long failure");
     // The totals stay on their row of the bottom panel.
     for (TLabel* total : {form->LabelSumDec, form->LabelSumHex}) {
         EXPECT_GE(total->Top(), form->Bevel1->Top());
