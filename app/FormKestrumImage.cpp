@@ -174,7 +174,7 @@ void TFormKestrum::ShowImageFailure(const std::string& text) {
 
 void TFormKestrum::ShowFilled() {
     const std::uint64_t filled = Core.Total() ? Core.Filled() : 0;
-    LabelFilled->SetCaption(filled == 0 ? "" : "フィル：" + std::to_string(filled));
+    LabelFilled->SetCaption(filled == 0 ? "" : "補填：" + std::to_string(filled) + " バイト");
 }
 
 }  // namespace kestrum

@@ -18,10 +18,11 @@ namespace {
 constexpr int kInfoFontHeight = 12;
 constexpr int kInfoRight = 481;  // the right edge of both free areas
 
-// The file's size: two rows right of the byte-order group, below the reading,
-// and below them, for a file larger than the addresses reach, how far a sum
-// can go.
-constexpr int kSizeTop = 70, kLastAddrTop = 84, kAddrLimitTop = 98;
+// The file's size: two rows right of the byte-order group, just below the
+// reading, and below them, for a file larger than the addresses reach, how far
+// a sum can go; that row ends a clear gap above the caption of the sign group
+// (top 112), so that it does not read as part of it.
+constexpr int kSizeTop = 68, kLastAddrTop = 82, kAddrLimitTop = 96;
 constexpr int kInfoLeft = 312, kInfoValueLeft = 386;
 
 // The checksum grid right of the address fields: a title, a caption row of

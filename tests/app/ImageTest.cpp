@@ -43,7 +43,7 @@ TEST_F(ImageWindowTest, AHexFileShowsWhatWasFoundAndSumsAsTheCommandLineDoes) {
     // kestrum-sum image.hex 7FFFFFFE 80000005: Dec 1030, Hex 406, Filled 4.
     EXPECT_EQ(form->LabelSumDec->Caption(), "1030");
     EXPECT_EQ(form->LabelSumHex->Caption(), "406");
-    EXPECT_EQ(form->LabelFilled->Caption(), "フィル：4");
+    EXPECT_EQ(form->LabelFilled->Caption(), "補填：4 バイト");
 
     form->EditFill->SetText("0");
     EXPECT_EQ(form->LabelFilled->Caption(), "") << "an input change clears the total";
@@ -70,7 +70,7 @@ TEST_F(ImageWindowTest, CopiedResultsSayHowManyBytesWereFilled) {
     SetInputs(*form, hex, 0, 0, "7FFFFFFE", "80000005");
     WaitForSum(*form);
     RunSum(*form);
-    ASSERT_EQ(form->LabelFilled->Caption(), "フィル：4");
+    ASSERT_EQ(form->LabelFilled->Caption(), "補填：4 バイト");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
                     Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(),

@@ -148,6 +148,12 @@ TEST_F(LayoutTest, LongestTextsFitWithoutOverlapping) {
     auto form = OpenWindow();
     SetInputs(*form, huge, 2, 0, "0", "3");
     ASSERT_EQ(form->LabelFileSize->Caption(), "68719476736 バイト");
+    // The last of the rows beside the byte order stands apart from the sign
+    // group's caption below it, and the first from the reading above it.
+    ASSERT_FALSE(form->LabelAddrLimit->Caption().empty());
+    EXPECT_LE(form->LabelAddrLimit->Top() + form->LabelAddrLimit->Height() + 3,
+              form->RGroupSign->Top());
+    EXPECT_GE(form->LabelSizeTitle->Top(), form->CBoxReading->Top() + form->CBoxReading->Height());
 
     const char* decimal = "0123456789";
     const char* hex = "0123456789ABCDEF";
@@ -162,7 +168,7 @@ TEST_F(LayoutTest, LongestTextsFitWithoutOverlapping) {
             value->SetCaption(WidestText(*value, hex, 2 << (i / 3), false));
         }
 
-        form->LabelFilled->SetCaption("フィル：4294967296");
+        form->LabelFilled->SetCaption("補填：4294967296 バイト");
         ExpectAllFit(*form, negative ? " negative" : "");
     }
     // An image: its format and data count, its range, and why one cannot be read.

@@ -108,6 +108,13 @@ TEST(Dpi, AChangeScalesTheFormEveryControlAndTheFont) {
     total->SetAutoSize(true);
     total->SetFontBold(true);
     total->SetCaption("4232867");
+    // A box and an edit side by side in a smaller font of their own.
+    auto* box = new TComboBox(&form);
+    box->SetBounds(312, 44, 96, 23);
+    box->SetFontHeight(12);
+    auto* small = new TEdit(&form);
+    small->SetBounds(450, 44, 31, 23);
+    small->SetFontHeight(12);
 
     struct Case {
         UINT dpi;
@@ -134,6 +141,13 @@ TEST(Dpi, AChangeScalesTheFormEveryControlAndTheFont) {
         EXPECT_EQ(at.top, MulDiv(176, c.dpi, 96));
         EXPECT_EQ(at.right - at.left, MulDiv(185, c.dpi, 96));
         EXPECT_EQ(at.bottom - at.top, MulDiv(23, c.dpi, 96));
+        // The edit in its own font is as high as the box beside it, whose
+        // height comes from that font.
+        const RECT boxAt = ClientRectIn(Hwnd(*box), Hwnd(form));
+        const RECT smallAt = ClientRectIn(Hwnd(*small), Hwnd(form));
+        EXPECT_EQ(smallAt.top, boxAt.top);
+        EXPECT_EQ(smallAt.bottom - smallAt.top, boxAt.bottom - boxAt.top);
+        EXPECT_LT(smallAt.bottom - smallAt.top, MulDiv(23, c.dpi, 96));
         // The frame is sized for the new dpi, which a real change gives the
         // caption too; here only the width of the client area can be judged.
         RECT client;
