@@ -1,6 +1,7 @@
 // TEdit over a single-line edit control.
 #include "platform/common/Shared.h"
 #include "platform/win32/ControlRecord.h"
+#include "platform/win32/Dpi.h"
 
 namespace kestrum {
 
