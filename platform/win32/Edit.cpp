@@ -9,10 +9,10 @@ using namespace win32;
 
 namespace {
 
-// The height of a closed drop-down combo box in this font, which the system
+// The height of a closed list-only combo box in this font, which the system
 // derives from the font and not from the bounds given: a probe box, never shown.
 int ComboBoxHeight(HWND parent, HFONT font) {
-    HWND probe = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWN, 0, 0, 100, 100,
+    HWND probe = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 100,
                                  parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!probe) {
         return 0;

@@ -109,7 +109,7 @@ TEST(Dpi, AChangeScalesTheFormEveryControlAndTheFont) {
     total->SetFontBold(true);
     total->SetCaption("4232867");
     // A box and an edit side by side in a smaller font of their own.
-    auto* box = new TComboBox(&form);
+    auto* box = new TComboBox(&form, TComboBoxStyle::csDropDownList);
     box->SetBounds(312, 44, 96, 23);
     box->SetFontHeight(12);
     auto* small = new TEdit(&form);
