@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstdio>
+
 #include "platform/win32/WideText.h"
 #include "tests/support/RunProgram.h"
 
@@ -35,8 +37,8 @@ HANDLE CreateOutput(const std::string& path) {
                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-int Run(const std::string& program, const std::vector<std::string>& args,
-        const std::string& outPath, const std::string& errPath, DWORD creationFlags) {
+int RunOnce(const std::string& program, const std::vector<std::string>& args,
+            const std::string& outPath, const std::string& errPath, DWORD creationFlags) {
     std::wstring line = Quote(win32::Widen(program));
     for (const std::string& arg : args) {
         line += L" " + Quote(win32::Widen(arg));
@@ -67,6 +69,29 @@ int Run(const std::string& program, const std::vector<std::string>& args,
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
     return ended ? static_cast<int>(code) : -1;
+}
+
+bool IsEmptyFile(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    return ::GetFileAttributesExW(win32::Widen(path).c_str(), GetFileExInfoStandard, &data) &&
+           data.nFileSizeHigh == 0 && data.nFileSizeLow == 0;
+}
+
+// Wine on a loaded machine now and then fails to start a process, or ends it
+// before it has run any of its code (-1 and not a byte written). That says
+// nothing of the program under test, which never ends with -1, so it is
+// started again, with a note.
+int Run(const std::string& program, const std::vector<std::string>& args,
+        const std::string& outPath, const std::string& errPath, DWORD creationFlags) {
+    for (int attempt = 1;; ++attempt) {
+        const int code = RunOnce(program, args, outPath, errPath, creationFlags);
+        if (code != -1 || attempt == 3 || !IsEmptyFile(outPath) || !IsEmptyFile(errPath)) {
+            return code;
+        }
+        std::fprintf(stderr, "note: %s did not start or ended at once (attempt %d of 3)\n",
+                     program.c_str(), attempt);
+        ::Sleep(500);
+    }
 }
 
 }  // namespace
