@@ -54,11 +54,7 @@ TRecordProblem Decode(std::string_view line, THexRecord& record) {
         (required >= 0 && static_cast<std::size_t>(required) != record.DataCount())) {
         return TRecordProblem::Bad;
     }
-    std::uint8_t sum = 0;
-    for (std::size_t i = 0; i < record.Raw.Count; ++i) {
-        sum = static_cast<std::uint8_t>(sum + record.Raw.Bytes[i]);
-    }
-    return sum == 0 ? TRecordProblem::None : TRecordProblem::Checksum;
+    return ByteSum(record.Raw) == 0 ? TRecordProblem::None : TRecordProblem::Checksum;
 }
 
 }  // namespace

@@ -34,11 +34,7 @@ TRecordProblem Decode(std::string_view line, TSRecord& record) {
         record.Raw.Count != std::size_t{record.Raw.Bytes[0]} + 1) {
         return TRecordProblem::Bad;
     }
-    std::uint8_t sum = 0;
-    for (std::size_t i = 0; i < record.Raw.Count; ++i) {
-        sum = static_cast<std::uint8_t>(sum + record.Raw.Bytes[i]);
-    }
-    return sum == 0xFF ? TRecordProblem::None : TRecordProblem::Checksum;
+    return ByteSum(record.Raw) == 0xFF ? TRecordProblem::None : TRecordProblem::Checksum;
 }
 
 }  // namespace

@@ -28,6 +28,14 @@ constexpr std::array<std::int8_t, 256> kDigit = MakeDigitTable();
 
 }  // namespace
 
+std::uint8_t ByteSum(const TRecordBytes& record) {
+    std::uint8_t sum = 0;
+    for (std::size_t i = 0; i < record.Count; ++i) {
+        sum = static_cast<std::uint8_t>(sum + record.Bytes[i]);
+    }
+    return sum;
+}
+
 bool DecodeHexPairs(std::string_view digits, TRecordBytes& out) {
     if (digits.size() % 2 != 0 || digits.size() / 2 > sizeof out.Bytes) {
         return false;

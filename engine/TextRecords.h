@@ -22,6 +22,10 @@ struct TRecordBytes {
 // number of digits, any other character, or more pairs than a record holds.
 bool DecodeHexPairs(std::string_view digits, TRecordBytes& out);
 
+// The sum of the record's bytes, modulo 256, which each format checks against
+// its own value.
+std::uint8_t ByteSum(const TRecordBytes& record);
+
 // The big-endian number in count bytes.
 std::uint32_t BigEndianValue(const std::uint8_t* bytes, std::size_t count);
 
