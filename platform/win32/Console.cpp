@@ -5,12 +5,11 @@
 #include "platform/Console.h"
 
 #include <windows.h>
-// needs windows.h first
-#include <shellapi.h>
 
 #include <algorithm>
 #include <climits>
 
+#include "platform/win32/CommandLine.h"
 #include "platform/win32/WideText.h"
 
 namespace kestrum {
@@ -94,16 +93,11 @@ bool Write(DWORD which, std::string_view text) {
 std::vector<std::string> ProgramArguments(int, char**) {
     // The C runtime's argv went through the ANSI code page and, with some
     // runtimes, wildcard expansion; the wide command line is what was typed.
-    int count = 0;
-    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    const std::vector<std::wstring> wide = win32::SplitCommandLine(::GetCommandLineW());
     std::vector<std::string> args;
-    if (!wide) {
-        return args;
-    }
-    for (int i = 1; i < count; ++i) {
+    for (std::size_t i = 1; i < wide.size(); ++i) {
         args.push_back(win32::Narrow(wide[i]));
     }
-    ::LocalFree(wide);
     return args;
 }
 
