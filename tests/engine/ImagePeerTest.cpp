@@ -18,6 +18,7 @@
 #include "engine/ImageReader.h"
 #include "engine/ImageSum.h"
 #include "engine/SumRun.h"
+#include "tests/support/RangeParam.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -82,18 +83,6 @@ TBytes RandomBytes(std::size_t size, unsigned seed) {
         b = static_cast<std::uint8_t>(random());
     }
     return bytes;
-}
-
-TParam Param(const std::string& file, std::uint32_t first, std::uint32_t last, int unit,
-             bool little, bool isSigned) {
-    TParam param;
-    param.TargetFileName = file;
-    param.BeginAddress = static_cast<std::int32_t>(first);
-    param.EndAddress = static_cast<std::int32_t>(last);
-    param.UnitSize = unit;
-    param.LittleEndian = little;
-    param.Signed = isSigned;
-    return param;
 }
 
 // Calls check(unit, little, signed) for each of the twelve ways of reading units.
@@ -195,20 +184,23 @@ TEST(ImagePeerTest, ObjcopyHexAndSRecordOfABinaryAtALoadAddress) {
                  first, end, "-crop", first, end, "-offset", "-" + first, "-o", peer, "-binary"});
             const std::uint32_t length = range.Last - range.First;
             ForEveryMode([&](int unit, bool little, bool isSigned) {
-                const TParam param = Param(image, range.First, range.Last, unit, little, isSigned);
+                const TParam param =
+                    test::RangeParam(image, range.First, range.Last, unit, little, isSigned);
                 const TImageTotal got = SumImage(loaded.Image, param, 0xFF);
-                EXPECT_EQ(got.Total, SumFile(Param(filled, 0, length, unit, little, isSigned)))
+                EXPECT_EQ(got.Total,
+                          SumFile(test::RangeParam(filled, 0, length, unit, little, isSigned)))
                     << "unit " << unit << " little " << little << " signed " << isSigned;
-                EXPECT_EQ(got.Total, SumFile(Param(peer, 0, length, unit, little, isSigned)))
+                EXPECT_EQ(got.Total,
+                          SumFile(test::RangeParam(peer, 0, length, unit, little, isSigned)))
                     << "srec_cat; unit " << unit << " little " << little << " signed " << isSigned;
                 // Inside the first piece: the raw file's sum at the shifted addresses.
                 if (range.First >= pieces[0].address &&
                     range.Last < pieces[0].address + pieces[0].bytes.size()) {
                     EXPECT_EQ(got.Filled, 0u);
-                    EXPECT_EQ(
-                        got.Total,
-                        SumFile(Param(dir.Path("piece0.bin"), range.First - pieces[0].address,
-                                      range.Last - pieces[0].address, unit, little, isSigned)));
+                    EXPECT_EQ(got.Total,
+                              SumFile(test::RangeParam(
+                                  dir.Path("piece0.bin"), range.First - pieces[0].address,
+                                  range.Last - pieces[0].address, unit, little, isSigned)));
                 }
             });
         }
@@ -272,10 +264,11 @@ TEST(ImagePeerTest, ALinkedProgramSumsLikeObjcopysGapFilledBinary) {
         }
         ForEveryMode([&](int unit, bool little, bool isSigned) {
             const std::int64_t expected =
-                SumFile(Param(bin, 0, length - 1, unit, little, isSigned));
+                SumFile(test::RangeParam(bin, 0, length - 1, unit, little, isSigned));
             for (std::size_t i = 0; i < images.size(); ++i) {
-                const TParam param = Param(files[i].first, image.First(),
-                                           image.First() + length - 1, unit, little, isSigned);
+                const TParam param =
+                    test::RangeParam(files[i].first, image.First(), image.First() + length - 1,
+                                     unit, little, isSigned);
                 const TImageTotal got = SumImage(images[i].Image, param, 0xFF);
                 EXPECT_EQ(got.Total, expected) << files[i].first << " unit " << unit << " little "
                                                << little << " signed " << isSigned;

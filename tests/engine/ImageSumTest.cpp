@@ -11,6 +11,7 @@
 #include "engine/Messages.h"
 #include "engine/UnitReader.h"
 #include "engine/Validation.h"
+#include "tests/support/RangeParam.h"
 #include "tests/support/TempDir.h"
 
 namespace kestrum {
@@ -33,16 +34,6 @@ TMemoryImage RandomImage(const std::vector<TPiece>& pieces) {
         builder.Add(piece.address, bytes.data(), bytes.size());
     }
     return std::move(builder).Finish(TImageFormat::IntelHex);
-}
-
-TParam Param(std::uint32_t first, std::uint32_t last, int unit, bool little, bool isSigned) {
-    TParam param;
-    param.BeginAddress = static_cast<std::int32_t>(first);
-    param.EndAddress = static_cast<std::int32_t>(last);
-    param.UnitSize = unit;
-    param.LittleEndian = little;
-    param.Signed = isSigned;
-    return param;
 }
 
 // The total and filled count of a byte-by-byte walk, with ReadUnit's decoding.
@@ -88,7 +79,8 @@ TEST(ImageSumTest, EqualsAByteByByteWalkWithTheGapsFilled) {
                 for (const bool isSigned : {false, true}) {
                     for (const std::uint8_t fill :
                          {std::uint8_t{0xFF}, std::uint8_t{0x00}, std::uint8_t{0x80}}) {
-                        const TParam param = Param(range.First, range.Last, unit, little, isSigned);
+                        const TParam param =
+                            test::RangeParam(range.First, range.Last, unit, little, isSigned);
                         if (!IsImageRangeValid(param)) {
                             continue;
                         }
@@ -109,7 +101,7 @@ TEST(ImageSumTest, EqualsAByteByByteWalkWithTheGapsFilled) {
 TEST(ImageSumTest, TheWholeAddressSpaceCostsNoMoreThanItsData) {
     const TMemoryImage image = RandomImage({{0x10, 4}, {0x90000000, 4}});
     EXPECT_EQ(image.DataBytes(), 8u);
-    const TParam param = Param(0, 0xFFFFFFFF, 4, false, false);
+    const TParam param = test::RangeParam(0, 0xFFFFFFFF, 4, false, false);
     ASSERT_TRUE(IsImageRangeValid(param));
     const TImageTotal got = SumImage(image, param, 0xFF);
     EXPECT_EQ(got.Filled, (std::uint64_t{1} << 32) - 8);
@@ -126,13 +118,14 @@ TEST(ImageSumTest, ARangeWithoutDataFails) {
     for (const TAddressRange range :
          {TAddressRange{0, 0xFF}, TAddressRange{0x110, 0x1FF}, TAddressRange{0x210, 0xFFFFFFFF}}) {
         try {
-            SumImage(image, Param(range.First, range.Last, 1, false, false), 0xFF);
+            SumImage(image, test::RangeParam(range.First, range.Last, 1, false, false), 0xFF);
             ADD_FAILURE() << std::hex << range.First;
         } catch (const ESumError& e) {
             EXPECT_STREQ(e.what(), msg::kImageNoData);
         }
     }
-    EXPECT_THROW(SumImage(TMemoryImage{}, Param(0, 0, 1, false, false), 0xFF), ESumError);
+    EXPECT_THROW(SumImage(TMemoryImage{}, test::RangeParam(0, 0, 1, false, false), 0xFF),
+                 ESumError);
 }
 
 TEST(ImageSumTest, FirstGapAndTheBoundaryUnits) {
@@ -144,9 +137,9 @@ TEST(ImageSumTest, FirstGapAndTheBoundaryUnits) {
 
     // A unit half in data, half in the gap: the gap's bytes are the fill byte.
     const std::uint8_t last = *image.ByteAt(0x10F);
-    const TParam big = Param(0x10E, 0x111, 2, false, false);
+    const TParam big = test::RangeParam(0x10E, 0x111, 2, false, false);
     EXPECT_EQ(ImageUnit(image, big, 0x10F, 0xA5), last * 256 + 0xA5);
-    const TParam little = Param(0x10E, 0x111, 2, true, false);
+    const TParam little = test::RangeParam(0x10E, 0x111, 2, true, false);
     EXPECT_EQ(ImageUnit(image, little, 0x10F, 0xA5), 0xA5 * 256 + last);
 }
 
@@ -165,7 +158,8 @@ TEST(ImageRangeTest, UnsignedWithWholeUnits) {
         {0x10, 0x13, 0, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IsImageRangeValid(Param(c.first, c.last, c.unit, false, false)), c.expected)
+        EXPECT_EQ(IsImageRangeValid(test::RangeParam(c.first, c.last, c.unit, false, false)),
+                  c.expected)
             << std::hex << c.first << ".." << c.last << " unit " << c.unit;
     }
 }
