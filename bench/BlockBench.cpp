@@ -88,17 +88,24 @@ int main(int argc, char** argv) {
         std::printf("%-28s %7.2f GiB/s\n", mode.name, gib / seconds);
     }
 
-    // Each version of the loop this processor can run, signed words.
+    // Each version of the loop this processor can run, for each unit size,
+    // signed units (the flip of big-endian ones on a little-endian host).
     for (const kestrum::TWordColumnsVersion& version : kestrum::WordColumnsVersions()) {
-        std::uint64_t column[8] = {};
-        const double seconds = MedianSeconds(repeat, [&] {
-            for (std::size_t at = 0; at < bytes; at += kestrum::kSumBlockBytes) {
-                version.Add(data.data(), kestrum::kSumBlockBytes / 8, 0x80, column);
-            }
-        });
-        sink += static_cast<std::int64_t>(column[0]);
-        std::printf("%-28s %7.2f GiB/s\n", (std::string("loop version ") + version.Name).c_str(),
-                    gib / seconds);
+        for (const int unit : {1, 2, 4}) {
+            const std::uint64_t flip = unit == 1   ? 0x8080808080808080ull
+                                       : unit == 2 ? 0x0080008000800080ull
+                                                   : 0x0000008000000080ull;
+            std::uint64_t column[4] = {};
+            const double seconds = MedianSeconds(repeat, [&] {
+                for (std::size_t at = 0; at < bytes; at += kestrum::kSumBlockBytes) {
+                    version.Add(data.data(), kestrum::kSumBlockBytes / 8, flip, unit, column);
+                }
+            });
+            sink += static_cast<std::int64_t>(column[0]);
+            const std::string name =
+                std::string("loop ") + version.Name + " unit " + std::to_string(unit);
+            std::printf("%-28s %7.2f GiB/s\n", name.c_str(), gib / seconds);
+        }
     }
 
     // The whole run: open, read in blocks and add, from the cache.

@@ -6,8 +6,7 @@
 // of the bytes at each offset within a unit. A signed unit's most significant
 // byte is first XORed with 80 hex, which adds 2^(8n-1) to its value; that bias
 // is taken off again once per unit. The byte sums come from one loop over
-// 64-bit words that the compiler vectorises, counting in 16-bit lanes over
-// chunks short enough that no lane can overflow (engine/WordColumns.h).
+// 64-bit words, built for the processor it runs on (engine/WordColumns.h).
 #pragma once
 
 #include <cstddef>
@@ -36,9 +35,9 @@ private:
     int unitSize_;
     bool littleEndian_;
     bool signed_;
-    void (*addWords_)(const std::uint8_t*, std::size_t, std::uint64_t, std::uint64_t*);
+    void (*addWords_)(const std::uint8_t*, std::size_t, std::uint64_t, int, std::uint64_t*);
     std::uint8_t flip_[8];     // XOR applied to the byte at each offset modulo 8
-    std::uint64_t column_[8];  // sum of the flipped bytes at each offset modulo 8
+    std::uint64_t column_[4];  // sum of the flipped bytes at each offset within a unit
     std::uint64_t units_ = 0;
 };
 

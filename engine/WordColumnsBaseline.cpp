@@ -3,6 +3,7 @@
 #include "engine/WordColumnsLoop.h"
 
 void kestrum::detail::AddWordColumnsBaseline(const std::uint8_t* bytes, std::size_t words,
-                                             std::uint64_t flip, std::uint64_t* column) {
-    AddWordColumnsHere(bytes, words, flip, column);
+                                             std::uint64_t flip, int unitSize,
+                                             std::uint64_t* column) {
+    AddUnitColumnsHere(bytes, words, flip, unitSize, column);
 }

@@ -1,7 +1,7 @@
-// The body of the byte-column loop, included by each file that builds one
-// version of it (WordColumnsBaseline.cpp, WordColumnsAvx2.cpp). Everything here
-// has internal linkage, so that no version's code can stand in for another's
-// when the linker merges the files; and it uses nothing of the standard
+// The portable byte-column loop, included by each file that builds one version
+// of it: WordColumnsBaseline.cpp, and WordColumnsAvx2.cpp for the few words
+// after its last whole step. Everything here has internal linkage, so that no version's code can
+// stand in for another's when the linker merges the files; and it uses nothing of the standard
 // library that the compiler could emit out of line.
 //
 // The compiler vectorises the loop over 64-bit words, counting in 16-bit lanes
@@ -88,6 +88,17 @@ inline void AddWordColumnsHere(const std::uint8_t* bytes, std::size_t words, std
         AddWords<false>(bytes, words, 0, column);
     } else {
         AddWords<true>(bytes, words, flip, column);
+    }
+}
+
+// Adds words into the unitSize columns of a unit, through the eight byte
+// columns of a word.
+inline void AddUnitColumnsHere(const std::uint8_t* bytes, std::size_t words, std::uint64_t flip,
+                               int unitSize, std::uint64_t* column) {
+    std::uint64_t byteColumn[8] = {};
+    AddWordColumnsHere(bytes, words, flip, byteColumn);
+    for (int k = 0; k < 8; ++k) {
+        column[k % unitSize] += byteColumn[k];
     }
 }
 
