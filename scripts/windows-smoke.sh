@@ -117,8 +117,15 @@ grep -qE '^    TgtFName    REG_SZ    [A-Z]:\\.*\\'"$file"'$' <<<"$settings" ||
   fail "kestrum.exe $file did not open it by its full name; the key holds:"$'\n'"$settings"
 if [ -n "$image_shot" ]; then
   # The same bytes as an image with a gap, summed over the device's addresses.
-  scripts/demo-file.sh --hex "$work/firmware.hex"
-  (cd "$work" && exec "$WINE" "$exe" firmware.hex) &
+  # The program shows the file by its full name: in a prefix of our own it
+  # lies in C:\rom, as on a user's machine, rather than in a temporary folder.
+  image_dir=$work
+  if [ -n "${_wine_prefix_owned:-}" ]; then
+    image_dir=$WINEPREFIX/drive_c/rom
+    mkdir -p "$image_dir"
+  fi
+  scripts/demo-file.sh --hex "$image_dir/firmware.hex"
+  (cd "$image_dir" && exec "$WINE" "$exe" firmware.hex) &
   app=$!
   win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kestrum$' | head -n 1) || true
   [ -n "$win" ] || fail "the Kestrum window did not appear within 60 seconds for the image"
