@@ -40,31 +40,36 @@ std::vector<std::wstring> SplitCommandLine(std::wstring_view line) {
         std::wstring arg;
         bool quoted = false;
         while (at < line.size() && (quoted || !IsBlank(line[at]))) {
-            std::size_t slashes = 0;
-            while (at < line.size() && line[at] == L'\\') {
-                ++slashes;
-                ++at;
-            }
-            if (at == line.size() || line[at] != L'"') {
-                arg.append(slashes, L'\\');
-                if (at < line.size() && (quoted || !IsBlank(line[at]))) {
-                    arg += line[at++];
+            if (line[at] == L'\\') {
+                const std::size_t first = at;
+                while (at < line.size() && line[at] == L'\\') {
+                    ++at;
                 }
-                continue;
-            }
-            arg.append(slashes / 2, L'\\');
-            if (slashes % 2 == 1) {
-                arg += L'"';
-            } else if (quoted && at + 1 < line.size() && line[at + 1] == L'"') {
-                // A doubled quote inside quoting is a literal one, and
-                // quoting ends with it.
-                arg += L'"';
-                quoted = false;
+                const std::size_t slashes = at - first;
+                if (at == line.size() || line[at] != L'"') {
+                    arg.append(slashes, L'\\');
+                } else {
+                    // An even count leaves the quote to open or close quoting.
+                    arg.append(slashes / 2, L'\\');
+                    if (slashes % 2 == 1) {
+                        arg += L'"';
+                        ++at;
+                    }
+                }
+            } else if (line[at] == L'"') {
+                if (quoted && at + 1 < line.size() && line[at + 1] == L'"') {
+                    // A doubled quote inside quoting is a literal one, and
+                    // quoting ends with it.
+                    arg += L'"';
+                    quoted = false;
+                    ++at;
+                } else {
+                    quoted = !quoted;
+                }
                 ++at;
             } else {
-                quoted = !quoted;
+                arg += line[at++];
             }
-            ++at;
         }
         args.push_back(std::move(arg));
     }
