@@ -1,8 +1,9 @@
 // The portable byte-column loop, included by each file that builds one version
 // of it: WordColumnsBaseline.cpp, and WordColumnsAvx2.cpp for the few words
-// after its last whole step. Everything here has internal linkage, so that no version's code can
-// stand in for another's when the linker merges the files; and it uses nothing of the standard
-// library that the compiler could emit out of line.
+// after its last whole step. Everything here has internal linkage, so that no
+// version's code can stand in for another's when the linker merges the files;
+// and it uses nothing of the standard library that the compiler could emit out
+// of line.
 //
 // The compiler vectorises the loop over 64-bit words, counting in 16-bit lanes
 // over chunks short enough that no lane can overflow.
