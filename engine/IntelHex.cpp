@@ -76,19 +76,11 @@ void ParseIntelHex(const TImageSource& source, TRecordSink& sink, TSumMonitor* m
         ThrowRecordProblem(lines.TooLong() ? TRecordProblem::Bad : Decode(lines.Line(), record),
                            line);
         switch (record.Type()) {
-            case kData: {
+            case kData:
                 // Offsets run on past 64 KiB rather than wrapping within the segment.
-                const std::uint64_t address = base + record.Offset();
-                const std::size_t count = record.DataCount();
-                if (count == 0) {
-                    break;
-                }
-                if (address + count - 1 > 0xFFFFFFFFu) {
-                    throw ESumError(msg::AddressTooHighText(line));
-                }
-                sink.Data(static_cast<std::uint32_t>(address), record.Data(), count, line);
+                SendRecordData(sink, base + record.Offset(), record.Data(), record.DataCount(),
+                               line);
                 break;
-            }
             case kEnd:
                 return;  // whatever follows is not part of the file
             case kExtendedSegment:

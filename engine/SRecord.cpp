@@ -58,19 +58,10 @@ void ParseSRecord(const TImageSource& source, TRecordSink& sink, TSumMonitor* mo
         switch (record.Type) {
             case 1:
             case 2:
-            case 3: {
+            case 3:
                 ++dataRecords;
-                const std::uint64_t address = record.Address();
-                const std::size_t count = record.DataCount();
-                if (count == 0) {
-                    break;
-                }
-                if (address + count - 1 > 0xFFFFFFFFu) {
-                    throw ESumError(msg::AddressTooHighText(line));
-                }
-                sink.Data(static_cast<std::uint32_t>(address), record.Data(), count, line);
+                SendRecordData(sink, record.Address(), record.Data(), record.DataCount(), line);
                 break;
-            }
             case 5:
             case 6:
                 if (record.Address() != dataRecords) {

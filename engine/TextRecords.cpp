@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/ImageMessages.h"
+#include "engine/ImageParsers.h"
 #include "engine/Messages.h"
 
 namespace kestrum {
@@ -59,6 +60,17 @@ std::uint32_t BigEndianValue(const std::uint8_t* bytes, std::size_t count) {
         value = value << 8 | bytes[i];
     }
     return value;
+}
+
+void SendRecordData(TRecordSink& sink, std::uint64_t address, const std::uint8_t* bytes,
+                    std::size_t count, std::uint64_t line) {
+    if (count == 0) {
+        return;
+    }
+    if (address + count - 1 > 0xFFFFFFFFu) {
+        throw ESumError(msg::AddressTooHighText(line));
+    }
+    sink.Data(static_cast<std::uint32_t>(address), bytes, count, line);
 }
 
 void ThrowRecordProblem(TRecordProblem problem, std::uint64_t line) {

@@ -10,6 +10,8 @@
 
 namespace kestrum {
 
+class TRecordSink;
+
 enum class TRecordProblem { None, Bad, Checksum };
 
 // A line's bytes after its first characters: at most a 255-byte record.
@@ -28,6 +30,11 @@ std::uint8_t ByteSum(const TRecordBytes& record);
 
 // The big-endian number in count bytes.
 std::uint32_t BigEndianValue(const std::uint8_t* bytes, std::size_t count);
+
+// Passes a data record's bytes at address on to the sink, unless it has none;
+// throws when its last byte would lie past FFFFFFFF.
+void SendRecordData(TRecordSink& sink, std::uint64_t address, const std::uint8_t* bytes,
+                    std::size_t count, std::uint64_t line);
 
 // Throws the text that goes with a problem on that line; nothing for None.
 void ThrowRecordProblem(TRecordProblem problem, std::uint64_t line);
