@@ -177,7 +177,7 @@ TMemoryImage ReadImage(const TImageSource& source, TImageFormat format, TSumMoni
     TBuildingSink sink(limit);
     Parse(source, format, sink, monitor);
     try {
-        return std::move(sink.builder).Finish(format);
+        return std::move(sink.builder).Finish();
     } catch (const TImageConflict& conflict) {
         throw ESumError(ConflictText(source, format, conflict.Address));
     }

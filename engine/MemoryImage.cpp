@@ -45,9 +45,8 @@ void TImageBuilder::Add(std::uint32_t address, const std::uint8_t* bytes, std::s
     bytes_.insert(bytes_.end(), bytes, bytes + count);
 }
 
-TMemoryImage TImageBuilder::Finish(TImageFormat format) && {
+TMemoryImage TImageBuilder::Finish() && {
     TMemoryImage image;
-    image.Format = format;
     std::vector<TImageSegment>& segments = image.segments_;
 
     bool ordered = true;

@@ -37,8 +37,6 @@ struct TImageSegment {
 
 class TMemoryImage {
 public:
-    TImageFormat Format = TImageFormat::Raw;
-
     // Sorted by address; no two overlap or touch.
     const std::vector<TImageSegment>& Segments() const { return segments_; }
     const std::uint8_t* Bytes(const TImageSegment& segment) const {
@@ -83,7 +81,7 @@ public:
 
     // The image, segments sorted and merged. Throws TImageConflict when records
     // overlap with different bytes; equal bytes at one address are fine.
-    TMemoryImage Finish(TImageFormat format) &&;
+    TMemoryImage Finish() &&;
 
 private:
     struct TRun {

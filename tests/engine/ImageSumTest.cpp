@@ -33,7 +33,7 @@ TMemoryImage RandomImage(const std::vector<TPiece>& pieces) {
         }
         builder.Add(piece.address, bytes.data(), bytes.size());
     }
-    return std::move(builder).Finish(TImageFormat::IntelHex);
+    return std::move(builder).Finish();
 }
 
 // The total and filled count of a byte-by-byte walk, with ReadUnit's decoding.
