@@ -55,12 +55,12 @@ TMemoryImage TImageBuilder::Finish() && {
     }
     if (ordered) {
         // The bytes are already in address order: only touching runs to join.
-        for (const TRun& run : runs_) {
+        for (const TImageSegment& run : runs_) {
             if (!segments.empty() &&
                 segments.back().Address + segments.back().Size == run.Address) {
                 segments.back().Size += run.Size;
             } else {
-                segments.push_back({run.Address, run.Size, run.Offset});
+                segments.push_back(run);
             }
         }
         image.bytes_ = std::move(bytes_);
@@ -78,7 +78,7 @@ TMemoryImage TImageBuilder::Finish() && {
     std::vector<std::uint8_t>& out = image.bytes_;
     out.reserve(bytes_.size());
     for (const std::size_t index : order) {
-        const TRun& run = runs_[index];
+        const TImageSegment& run = runs_[index];
         const std::uint8_t* bytes = bytes_.data() + run.Offset;
         const std::uint64_t end = run.Address + run.Size;
         if (!segments.empty()) {

@@ -84,12 +84,7 @@ public:
     TMemoryImage Finish() &&;
 
 private:
-    struct TRun {
-        std::uint32_t Address;
-        std::uint64_t Size;
-        std::size_t Offset;
-    };
-    std::vector<TRun> runs_;
+    std::vector<TImageSegment> runs_;  // in the order added; Offset into bytes_
     std::vector<std::uint8_t> bytes_;
 };
 
