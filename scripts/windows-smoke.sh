@@ -51,10 +51,12 @@ scripts/demo-file.sh "$work/firmware.bin"
 # The program runs in that folder, so the file field shows the short name.
 file=firmware.bin
 
-# Starts kestrum.exe in the work folder with these arguments and sets app and
-# win once its window shows, with the focus in it.
+# Starts kestrum.exe in a folder with these arguments and sets app and win once
+# its window shows, with the focus in it: start_window FOLDER [ARGUMENTS...]
 start_window() {
-  (cd "$work" && exec "$WINE" "$exe" "$@") &
+  local folder=$1
+  shift
+  (cd "$folder" && exec "$WINE" "$exe" "$@") &
   app=$!
   win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kestrum$' | head -n 1) || true
   [ -n "$win" ] || fail "the Kestrum window did not appear within 60 seconds (arguments: $*)"
@@ -62,7 +64,7 @@ start_window() {
   xdotool windowfocus --sync "$win"
 }
 
-start_window
+start_window "$work"
 # Without a window manager the window gets the keyboard directly. The file
 # field has the focus first; Tab goes on in the window's tab order.
 xdotool key ctrl+a
@@ -109,7 +111,7 @@ expect "$history" 0 REG_SZ "$file"
 
 # kestrum.exe FILE, as "Open with" and a file dropped on the program's icon
 # start it: the file, by its full name, takes the stored one's place.
-start_window "$file"
+start_window "$work" "$file"
 xdotool key alt+F4
 wait "$app" || fail "kestrum.exe FILE did not end normally"
 settings=$("$WINE" reg query 'HKCU\Software\ORVELT\Kestrum' 2>/dev/null | tr -d '\r')
@@ -125,12 +127,7 @@ if [ -n "$image_shot" ]; then
     mkdir -p "$image_dir"
   fi
   scripts/demo-file.sh --hex "$image_dir/firmware.hex"
-  (cd "$image_dir" && exec "$WINE" "$exe" firmware.hex) &
-  app=$!
-  win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kestrum$' | head -n 1) || true
-  [ -n "$win" ] || fail "the Kestrum window did not appear within 60 seconds for the image"
-  sleep 1
-  xdotool windowfocus --sync "$win"
+  start_window "$image_dir" firmware.hex
   xdotool key Tab Tab Tab Tab Tab Tab ctrl+a  # the start address
   xdotool type --delay 20 08000000
   xdotool key Tab ctrl+a                     # the end address
