@@ -81,6 +81,9 @@ void TWindowCore::RefreshPreview(const TInputs& inputs) {
         // where the file has not been read as it is now.
         addressing_ = TAddressing::FileOffsets;
         const bool valid = ValidateInput(inputs);
+        // Taken before anything is read, and on every way out below, so that
+        // an activation sees whether the file changed since this refresh.
+        previewStamp_ = StampOf(inputs.FileText);
         const TImageChoice choice = ImageChoiceAt(inputs.ReadingIndex);
         if (IsFileValid() && choice != TImageChoice::Raw) {
             TImageFormat format = TImageFormat::Raw;
@@ -134,7 +137,6 @@ void TWindowCore::RefreshPreview(const TInputs& inputs) {
             preview.EndWrong = true;
         }
         preview.FileWrong = !fileValid;
-        previewStamp_ = StampOf(inputs.FileText);
     } catch (...) {
         // The preview never reports anything; the Sum command does.
     }

@@ -44,6 +44,8 @@ TEST_F(ImageWindowTest, AHexFileShowsWhatWasFoundAndSumsAsTheCommandLineDoes) {
     EXPECT_EQ(form->LabelSumDec->Caption(), "1030");
     EXPECT_EQ(form->LabelSumHex->Caption(), "406");
     EXPECT_EQ(form->LabelFilled->Caption(), "補填：4 バイト");
+    form->OnActivate();
+    EXPECT_EQ(form->LabelSumDec->Caption(), "1030") << "an unchanged image keeps its total";
 
     form->EditFill->SetText("0");
     EXPECT_EQ(form->LabelFilled->Caption(), "") << "an input change clears the total";
