@@ -4,7 +4,6 @@
 #include "app/AppInfo.h"
 #include "engine/Checksum.h"
 #include "engine/Format.h"
-#include "engine/UnitReader.h"
 #include "platform/Clipboard.h"
 
 namespace kestrum {
@@ -171,30 +170,6 @@ int TFormKestrum::ShowMessageBox(const std::string& text, const std::string& cap
 
 bool TFormKestrum::ValidateInput(std::string* errorText) {
     return Core.ValidateInput(ReadInputs(), errorText);
-}
-
-bool TFormKestrum::IsFileValid() const {
-    return Core.IsFileValid();
-}
-
-bool TFormKestrum::IsRangeValid() const {
-    return Core.IsRangeValid();
-}
-
-bool TFormKestrum::ReadUnit(THandle file, std::int64_t& value) const {
-    return kestrum::ReadUnit(Param, file, value);
-}
-
-bool TFormKestrum::ReverseUnitBytes(std::uint8_t* buffer) const {
-    return kestrum::ReverseUnitBytes(Param, buffer);
-}
-
-void TFormKestrum::SwapBytes(std::uint8_t& a, std::uint8_t& b) {
-    kestrum::SwapBytes(a, b);
-}
-
-std::string TFormKestrum::FormatUnitHex(std::int64_t value) const {
-    return kestrum::FormatUnitHex(value, Param.UnitSize);
 }
 
 }  // namespace kestrum

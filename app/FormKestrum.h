@@ -147,14 +147,8 @@ private:
 
     // Fills Param from the controls; errorText, when given, gets the failure text.
     bool ValidateInput(std::string* errorText = nullptr);
-    bool IsFileValid() const;
-    bool IsRangeValid() const;
-    bool ReadUnit(THandle file, std::int64_t& value) const;
-    bool ReverseUnitBytes(std::uint8_t* buffer) const;
-    static void SwapBytes(std::uint8_t& a, std::uint8_t& b);
 
     void RefreshPreview();  // Preview.cpp; never throws, never shows a message
-    std::string FormatUnitHex(std::int64_t value) const;
 
     void LoadSettings();  // Settings.cpp; both swallow every failure
     void SaveSettings();
