@@ -3,10 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <variant>
 
 #include "WindowFixture.h"
 #include "platform/Registry.h"
+#include "tests/support/StoredValues.h"
 
 namespace kestrum::test {
 namespace {
@@ -31,23 +31,9 @@ TShownInputs Shown(const TFormKestrum& form) {
 
 const TShownInputs kDesign{"", 0, 0, 0, "0", "0"};
 
-using TStored = std::variant<std::string, std::int32_t>;
-using TStoredValues = std::vector<std::pair<std::string, TStored>>;
-
 class SettingsTest : public WindowTest {
 protected:
-    static void Store(const TStoredValues& values) {
-        TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));
-        for (const auto& [name, value] : values) {
-            if (auto* text = std::get_if<std::string>(&value)) {
-                registry.WriteString(name, *text);
-            } else {
-                registry.WriteInteger(name, std::get<std::int32_t>(value));
-            }
-        }
-        registry.CloseKey();
-    }
+    static void Store(const TStoredValues& values) { StoreValues(kSettingsKey, values); }
 };
 
 TEST_F(SettingsTest, FirstRunCreatesTheKeyAndKeepsTheDesignValues) {
@@ -137,20 +123,9 @@ TEST_F(SettingsTest, LongAddressTextsComeBackWhole) {
 }
 
 TEST_F(SettingsTest, LoadStopsAtTheFirstUnreadableValue) {
-    const TStoredValues full = {{"TgtFName", std::string("f.bin")},
-                                {"Endian", 1},
-                                {"Unit", 1},
-                                {"Sign", 1},
-                                {"BeginAddr", std::string("10")},
-                                {"EndAddr", std::string("1F")}};
+    const TStoredValues& full = kFullStoredInputs;
     auto with = [&](const std::string& name, TStored value) {
-        TStoredValues values = full;
-        for (auto& entry : values) {
-            if (entry.first == name) {
-                entry.second = std::move(value);
-            }
-        }
-        return values;
+        return WithValue(full, name, value);
     };
     struct Case {
         const char* what;

@@ -2,11 +2,11 @@
 // value that cannot be read, and written as they are.
 #include <optional>
 #include <ostream>
-#include <variant>
 
 #include "core/StoredInputs.h"
 #include "platform/Registry.h"
 #include "tests/core/CoreFixture.h"
+#include "tests/support/StoredValues.h"
 
 namespace kestrum {
 
@@ -36,23 +36,9 @@ void PrintTo(const TStoredInputs& in, std::ostream* out) {
 namespace test {
 namespace {
 
-using TStored = std::variant<std::string, std::int32_t>;
-using TStoredValues = std::vector<std::pair<std::string, TStored>>;
-
 class StoredInputsTest : public CoreTest {
 protected:
-    void Store(const TStoredValues& values) {
-        TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(settingsKey_, true));
-        for (const auto& [name, value] : values) {
-            if (auto* text = std::get_if<std::string>(&value)) {
-                registry.WriteString(name, *text);
-            } else {
-                registry.WriteInteger(name, std::get<std::int32_t>(value));
-            }
-        }
-        registry.CloseKey();
-    }
+    void Store(const TStoredValues& values) { StoreValues(settingsKey_, values); }
 };
 
 // A missing string reads as empty, so the file field is emptied; the missing
@@ -82,20 +68,9 @@ TEST_F(StoredInputsTest, WhatIsSavedIsReadBack) {
 }
 
 TEST_F(StoredInputsTest, LoadStopsAtTheFirstUnreadableValue) {
-    const TStoredValues full = {{"TgtFName", std::string("f.bin")},
-                                {"Endian", 1},
-                                {"Unit", 1},
-                                {"Sign", 1},
-                                {"BeginAddr", std::string("10")},
-                                {"EndAddr", std::string("1F")}};
+    const TStoredValues& full = kFullStoredInputs;
     auto with = [&](const std::string& name, TStored value) {
-        TStoredValues values = full;
-        for (auto& entry : values) {
-            if (entry.first == name) {
-                entry.second = std::move(value);
-            }
-        }
-        return values;
+        return WithValue(full, name, value);
     };
     struct Case {
         const char* what;
@@ -113,6 +88,10 @@ TEST_F(StoredInputsTest, LoadStopsAtTheFirstUnreadableValue) {
         {"file name stored as an integer",
          with("TgtFName", 5),
          {none, none, none, none, none, none}},
+        // A string ends at its first NUL, as the registry's string read gives it.
+        {"file name holding a NUL",
+         with("TgtFName", std::string("f.bin\0x", 7)),
+         {"f.bin", 1, 1, 1, "10", "1F"}},
         {"sign missing", {full[0], full[1], full[2]}, {"f.bin", 1, 1, none, none, none}},
         {"address not hexadecimal",
          with("BeginAddr", std::string(" -x ")),
