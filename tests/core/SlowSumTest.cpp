@@ -3,7 +3,6 @@
 // shows its progress; it stops without a trace, and the closing window ends it
 // at once.
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -12,6 +11,7 @@
 #include "engine/ImageReader.h"
 #include "engine/SumRun.h"
 #include "tests/core/CoreFixture.h"
+#include "tests/engine/ImageFixtures.h"
 #include "tests/engine/StandInFile.h"
 
 namespace kestrum::test {
@@ -138,22 +138,18 @@ TEST_F(SlowSumTest, AbandoningEndsTheRunAtOnce) {
 // Intel HEX of count 16-byte records of 01 at address 0: several blocks of text.
 std::vector<std::uint8_t> HexOfOnes(int count) {
     std::string text;
-    char line[64];
+    auto add = [&](const std::string& record) { text += record + "\n"; };
     for (int i = 0; i < count; ++i) {
-        const int address = (i * 16) & 0xFFFF;
+        const auto address = static_cast<std::uint16_t>(i * 16);
         if (address == 0) {
             const int upper = i * 16 >> 16;
-            std::snprintf(line, sizeof line, ":02000004%04X%02X\n", upper,
-                          (0x100 - ((6 + (upper >> 8) + (upper & 0xFF)) & 0xFF)) & 0xFF);
-            text += line;
+            add(HexRecord(
+                4, 0, {static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper)}));
         }
-        const int sum = 16 + (address >> 8) + (address & 0xFF) + 16;
-        std::snprintf(line, sizeof line, ":10%04X00%s%02X\n", address,
-                      "01010101010101010101010101010101", (0x100 - (sum & 0xFF)) & 0xFF);
-        text += line;
+        add(HexRecord(0, address, TBytes(16, 1)));
     }
-    text += ":00000001FF\n";
-    return {text.begin(), text.end()};
+    add(HexRecord(1, 0, {}));
+    return BytesOf(text);
 }
 
 // Reading an image that takes long shows its progress as a sum does, and
