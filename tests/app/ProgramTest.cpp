@@ -83,29 +83,32 @@ pid_t StartProgram(const std::string& store, std::vector<std::string> args = {},
     return failed == 0 ? pid : -1;
 }
 
-// Waits for the program's end (killing it if it does not end, so that a hang
-// fails the test); its exit code, or -1.
+// Waits for the program's end into status; kills and reaps it if it does not
+// end, so that a hang fails the test. Whether it ended by itself.
+bool WaitOrKill(pid_t pid, int& status) {
+    status = 0;
+    if (WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+        return true;
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+}
+
+// Waits for the program's end; its exit code, or -1.
 int ExitCode(pid_t pid) {
     int status = 0;
-    if (!WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+    if (!WaitOrKill(pid, status)) {
         return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Sends the signal and expects a normal end with exit code 0 (killing the
-// program if it does not end, so that a hang fails the test).
+// Sends the signal and expects a normal end with exit code 0.
 void ExpectSignalEndsNormally(pid_t pid, int signal) {
     kill(pid, signal);
     int status = 0;
-    const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WaitOrKill(pid, status));
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
