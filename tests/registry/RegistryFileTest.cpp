@@ -77,10 +77,23 @@ mode_t ModeOf(const std::string& path) {
     return st.st_mode & 07777;
 }
 
+// Sets the process's umask for one scope: the old one comes back also when an
+// assertion leaves the test early, so that later tests make files as before.
+class TUmaskScope {
+public:
+    explicit TUmaskScope(mode_t mask) : old_(umask(mask)) {}
+    ~TUmaskScope() { umask(old_); }
+    TUmaskScope(const TUmaskScope&) = delete;
+    TUmaskScope& operator=(const TUmaskScope&) = delete;
+
+private:
+    mode_t old_;
+};
+
 // New folders are private to the user; a new store is made as the user makes
 // files, and a save keeps the mode that the store has.
 TEST_F(RegistryFileTest, FoldersArePrivateAndASaveKeepsTheStoresMode) {
-    const mode_t oldMask = umask(022);
+    const TUmaskScope mask(022);
     UseStore(dir_ + "/a/b/registry.reg");
     {
         TRegistry reg;
@@ -101,7 +114,6 @@ TEST_F(RegistryFileTest, FoldersArePrivateAndASaveKeepsTheStoresMode) {
         EXPECT_NE(ReadText(store_).find("dword:000001"), std::string::npos);
         EXPECT_EQ(ModeOf(store_), mode);
     }
-    umask(oldMask);
 }
 
 // A file that an earlier version wrote, settings exported on Windows, a file
