@@ -3,26 +3,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
-#include <fstream>
 
 #include "WindowFixture.h"
 #include "platform/qt/QtNative.h"
+#include "tests/support/ImageSample.h"
 
 namespace kestrum::test {
 namespace {
 
-// 01 02 at 7FFFFFFE, 03 at 80000000, 04 at 80000004 (as kestrum-sum's test).
-const char* const kHex =
-    ":020000047FFF7C\n:02FFFE000102FE\n:0200000480007A\n:0100000003FC\n:0100040004F7\n"
-    ":00000001FF\n";
-
 class ImageWindowTest : public WindowTest {
 protected:
-    std::string WriteHex() {
-        const std::string path = Path("image.hex");
-        std::ofstream(path, std::ios::binary) << kHex;
-        return path;
-    }
+    std::string WriteHex() { return dir_.WriteText("image.hex", kHexAcross80000000); }
 };
 
 TEST_F(ImageWindowTest, AHexFileShowsWhatWasFoundAndSumsAsTheCommandLineDoes) {

@@ -10,13 +10,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TextFile.h"
 
 extern char** environ;
 
@@ -24,11 +24,6 @@ namespace kestrum {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Waits for a condition, giving up after a generous bound so that a fault
 // fails the test instead of hanging it.
@@ -126,7 +121,7 @@ TEST(ProgramTest, ATerminationSignalSavesTheInputsAndEndsNormally) {
         ExpectSignalEndsNormally(pid, signal);
 
         // The design values of the first run, all six stored at the end.
-        const std::string text = ReadAll(store);
+        const std::string text = test::ReadText(store);
         for (const char* value :
              {"\"TgtFName\"=\"\"", "\"Endian\"=dword:00000000", "\"Unit\"=dword:00000000",
               "\"Sign\"=dword:00000000", "\"BeginAddr\"=\"0\"", "\"EndAddr\"=\"0\""}) {
@@ -171,7 +166,7 @@ TEST(ProgramTest, HelpAndVersionAnswerWithoutADisplayAndABadOptionIsAUsageError)
         const pid_t pid = StartProgram("", c.args, out);
         ASSERT_GT(pid, 0);
         EXPECT_EQ(ExitCode(pid), c.code);
-        EXPECT_TRUE(ReadAll(out).starts_with(c.starts)) << ReadAll(out);
+        EXPECT_TRUE(test::ReadText(out).starts_with(c.starts)) << test::ReadText(out);
     }
 }
 
@@ -191,8 +186,8 @@ TEST(ProgramTest, TheProcessEndsSoonAfterTheWindowHasGone) {
     EXPECT_EQ(ExitCode(pid), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
     // Saved first: the file of the command line is the stored one now.
-    EXPECT_NE(ReadAll(store).find("\"TgtFName\"=\"" + file + "\""), std::string::npos)
-        << ReadAll(store);
+    EXPECT_NE(test::ReadText(store).find("\"TgtFName\"=\"" + file + "\""), std::string::npos)
+        << test::ReadText(store);
 }
 
 }  // namespace

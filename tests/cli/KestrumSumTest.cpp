@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "KestrumVersion.h"
+#include "tests/support/ImageSample.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -18,11 +18,6 @@ struct TRun {
     std::string out;
     std::string err;
 };
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The synopsis that --help prints first and a usage error after its problem.
 const std::string kUsage =
@@ -60,9 +55,9 @@ protected:
         TRun run;
         run.exitCode = test::RunProgram(KESTRUM_SUM_PATH, args, outPath, errPath);
         if (stdoutPath.empty()) {  // a device such as /dev/full is not read back
-            run.out = WithLf(ReadAll(outPath));
+            run.out = WithLf(test::ReadText(outPath));
         }
-        run.err = WithLf(ReadAll(errPath));
+        run.err = WithLf(test::ReadText(errPath));
         return run;
     }
 
@@ -232,14 +227,8 @@ TEST_F(KestrumSumTest, VersionPrintsOneLineAndSumsNothing) {
     }
 }
 
-// An Intel HEX file with 01 02 at 7FFFFFFE, 03 at 80000000 and 04 at 80000004.
-const char* const kHexAcross80000000 =
-    ":020000047FFF7C\n:02FFFE000102FE\n:0200000480007A\n:0100000003FC\n:0100040004F7\n"
-    ":00000001FF\n";
-
 TEST_F(KestrumSumTest, AnImageIsSummedAtTheDevicesAddressesWithItsGapsFilled) {
-    const std::string hex = dir_.Write("image.hex", {});
-    std::ofstream(hex, std::ios::binary) << kHexAcross80000000;
+    const std::string hex = dir_.WriteText("image.hex", test::kHexAcross80000000);
     const std::string range[] = {hex, "7FFFFFFE", "80000005"};
     struct Case {
         std::vector<std::string> options;
@@ -275,10 +264,9 @@ TEST_F(KestrumSumTest, AnImageIsSummedAtTheDevicesAddressesWithItsGapsFilled) {
 }
 
 TEST_F(KestrumSumTest, ImageFailuresNameTheLineOrTheGap) {
-    const std::string hex = dir_.Write("image.hex", {});
-    std::ofstream(hex, std::ios::binary) << kHexAcross80000000;
-    const std::string broken = dir_.Write("broken.hex", {});
-    std::ofstream(broken, std::ios::binary) << ":0100000003FC\n:0100010009F4\n:00000001FF\n";
+    const std::string hex = dir_.WriteText("image.hex", test::kHexAcross80000000);
+    const std::string broken =
+        dir_.WriteText("broken.hex", ":0100000003FC\n:0100010009F4\n:00000001FF\n");
     const struct {
         std::vector<std::string> args;
         const char* err;
@@ -300,8 +288,7 @@ TEST_F(KestrumSumTest, ImageFailuresNameTheLineOrTheGap) {
 }
 
 TEST_F(KestrumSumTest, InfoPrintsTheFormatTheRangesAndTheByteCounts) {
-    const std::string hex = dir_.Write("image.hex", {});
-    std::ofstream(hex, std::ios::binary) << kHexAcross80000000;
+    const std::string hex = dir_.WriteText("image.hex", test::kHexAcross80000000);
     const TRun run = Run({"--info", hex});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,

@@ -6,23 +6,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/OpenFile.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextFile.h"
 
 namespace kestrum {
 namespace {
 
 const std::string kCannotOpen = "指定されたファイルを開けませんでした。\r\n";
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class Win32KestrumSumTest : public ::testing::Test {
 protected:
@@ -30,8 +25,8 @@ protected:
     int Run(const std::vector<std::string>& args) {
         const int code =
             test::RunProgram(KESTRUM_SUM_PATH, args, dir_.Path("stdout"), dir_.Path("stderr"));
-        out_ = ReadAll(dir_.Path("stdout"));
-        err_ = ReadAll(dir_.Path("stderr"));
+        out_ = test::ReadText(dir_.Path("stdout"));
+        err_ = test::ReadText(dir_.Path("stderr"));
         return code;
     }
 
@@ -73,7 +68,7 @@ TEST_F(Win32KestrumSumTest, RedirectedTextHasCrLfInTheConsolesCodePage) {
         EXPECT_EQ(test::RunProgramInConsole(KESTRUM_SUM_PATH, {missing, "0", "0"},
                                             dir_.Path("stdout"), dir_.Path("stderr")),
                   1);
-        EXPECT_EQ(ReadAll(dir_.Path("stderr")), expected);
+        EXPECT_EQ(test::ReadText(dir_.Path("stderr")), expected);
     }
     ::SetConsoleOutputCP(before);
     ::FreeConsole();

@@ -2,7 +2,6 @@
 // read once for each state of it, the Sum command on the image as the file is
 // now, broken files, the raw choice, and the two new settings.
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "core/StoredInputs.h"
@@ -11,22 +10,13 @@
 #include "engine/ImageSum.h"
 #include "platform/Registry.h"
 #include "tests/core/CoreFixture.h"
+#include "tests/support/ImageSample.h"
 
 namespace kestrum::test {
 namespace {
 
-// 01 02 at 7FFFFFFE, 03 at 80000000, 04 at 80000004 (as the command line's test).
-const char* const kHex =
-    ":020000047FFF7C\n:02FFFE000102FE\n:0200000480007A\n:0100000003FC\n:0100040004F7\n"
-    ":00000001FF\n";
-
 class ImageTest : public CoreTest {
 protected:
-    std::string WriteText(const std::string& name, const std::string& text) {
-        const std::string path = Path(name);
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-        return path;
-    }
     // The preview, after the reading that it may have started.
     void Refresh(const TInputs& inputs) {
         core_->RefreshPreview(inputs);
@@ -39,7 +29,7 @@ protected:
 };
 
 TEST_F(ImageTest, ThePreviewShowsWhatWasFoundAndTheUnitsFromTheImage) {
-    const std::string hex = WriteText("image.hex", kHex);
+    const std::string hex = dir_.WriteText("image.hex", kHexAcross80000000);
     Refresh(ImageInputs(hex, "7FFFFFFE", "80000005", 1));
     const TPreview& preview = core_->Preview();
     ASSERT_TRUE(preview.Image);
@@ -74,7 +64,7 @@ TEST_F(ImageTest, ThePreviewShowsWhatWasFoundAndTheUnitsFromTheImage) {
 // Inputs set while the image is read (as the stored settings are, one by
 // one) are the ones the preview shows once it is read.
 TEST_F(ImageTest, ThePreviewFollowsTheInputsSetWhileTheImageIsRead) {
-    const std::string hex = WriteText("image.hex", kHex);
+    const std::string hex = dir_.WriteText("image.hex", kHexAcross80000000);
     core_->RefreshPreview(ImageInputs(hex, "0", "0"));
     ASSERT_TRUE(core_->SumRunning());
     core_->RefreshPreview(ImageInputs(hex, "80000000", "80000000"));
@@ -84,7 +74,7 @@ TEST_F(ImageTest, ThePreviewFollowsTheInputsSetWhileTheImageIsRead) {
 }
 
 TEST_F(ImageTest, AFileIsReadOnceForEachStateOfIt) {
-    const std::string hex = WriteText("image.hex", kHex);
+    const std::string hex = dir_.WriteText("image.hex", kHexAcross80000000);
     Refresh(ImageInputs(hex, "7FFFFFFE", "7FFFFFFF"));
     EXPECT_EQ(core_->ImageReads(), 1);
     for (const char* end : {"80000000", "80000001", "80000004"}) {
@@ -97,15 +87,16 @@ TEST_F(ImageTest, AFileIsReadOnceForEachStateOfIt) {
 
     // Another state of the file is read again: 05 at 80000000 instead of 03.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    WriteText("image.hex",
-              ":020000047FFF7C\n:02FFFE000102FE\n:0200000480007A\n:0100000005FA\n:00000001FF\n");
+    dir_.WriteText(
+        "image.hex",
+        ":020000047FFF7C\n:02FFFE000102FE\n:0200000480007A\n:0100000005FA\n:00000001FF\n");
     Refresh(ImageInputs(hex, "7FFFFFFE", "80000000"));
     EXPECT_EQ(core_->ImageReads(), 2);
     EXPECT_EQ(core_->Preview().EndData, "05 ");
 }
 
 TEST_F(ImageTest, SumAddsTheImageAsTheFileIsNowWithTheFilledCount) {
-    const std::string hex = WriteText("image.hex", kHex);
+    const std::string hex = dir_.WriteText("image.hex", kHexAcross80000000);
     Refresh(ImageInputs(hex, "7FFFFFFE", "80000005"));
     RunSum(ImageInputs(hex, "7FFFFFFE", "80000005"));
     EXPECT_TRUE(warnings_.empty());
@@ -116,8 +107,9 @@ TEST_F(ImageTest, SumAddsTheImageAsTheFileIsNowWithTheFilledCount) {
     // Changed after the preview: the Sum command reads it again, never the
     // image it had.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    WriteText("image.hex",
-              ":020000047FFF7C\n:02FFFE000102FE\n:0200000480007A\n:0100000005FA\n:00000001FF\n");
+    dir_.WriteText(
+        "image.hex",
+        ":020000047FFF7C\n:02FFFE000102FE\n:0200000480007A\n:0100000005FA\n:00000001FF\n");
     RunSum(ImageInputs(hex, "7FFFFFFE", "80000005"));
     EXPECT_EQ(core_->Total(), 1 + 2 + 5 + 5 * 0xFF);
     EXPECT_EQ(core_->Filled(), 5u);
@@ -130,7 +122,7 @@ TEST_F(ImageTest, SumAddsTheImageAsTheFileIsNowWithTheFilledCount) {
 
 TEST_F(ImageTest, FailuresOfTheImageAreShownAndToldBySum) {
     const std::string broken =
-        WriteText("broken.hex", ":0100000003FC\n:0100010009F4\n:00000001FF\n");
+        dir_.WriteText("broken.hex", ":0100000003FC\n:0100010009F4\n:00000001FF\n");
     Refresh(ImageInputs(broken, "0", "1"));
     EXPECT_EQ(core_->Preview().ImageFailure, "2 行目のチェックサムが一致しません。");
     EXPECT_TRUE(core_->Preview().FileWrong);
@@ -139,7 +131,7 @@ TEST_F(ImageTest, FailuresOfTheImageAreShownAndToldBySum) {
     EXPECT_FALSE(core_->SumRunning()) << "a file that failed as it is fails again, unread";
     EXPECT_EQ(warnings_, std::vector<std::string>{"2 行目のチェックサムが一致しません。"});
 
-    const std::string hex = WriteText("image.hex", kHex);
+    const std::string hex = dir_.WriteText("image.hex", kHexAcross80000000);
     const struct {
         TInputs inputs;
         std::string text;
@@ -162,14 +154,15 @@ TEST_F(ImageTest, FailuresOfTheImageAreShownAndToldBySum) {
 }
 
 TEST_F(ImageTest, TheRawChoiceReadsTheFileAsItIs) {
-    const std::string hex = WriteText("image.hex", kHex);
+    const std::string hex = dir_.WriteText("image.hex", kHexAcross80000000);
     TInputs raw = Inputs(hex, 0, 0, "0", "1");
     raw.ReadingIndex = static_cast<int>(TImageChoice::Raw);
     Refresh(raw);
     EXPECT_EQ(core_->ImageReads(), 0);
     EXPECT_FALSE(core_->Preview().Image);
     EXPECT_EQ(core_->Preview().BeginData, "3A ");  // ":"
-    EXPECT_EQ(core_->Preview().FileSize, static_cast<std::int64_t>(std::string(kHex).size()));
+    EXPECT_EQ(core_->Preview().FileSize,
+              static_cast<std::int64_t>(std::string(kHexAcross80000000).size()));
     RunSum(raw);
     EXPECT_EQ(core_->Total(), ':' + '0');
     EXPECT_EQ(core_->Filled(), 0u);

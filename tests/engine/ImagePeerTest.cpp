@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -61,19 +60,12 @@ std::string Missing(std::initializer_list<TTool> tools) {
         }                                                                                      \
     } while (false)
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs a tool; a failure shows what it said.
 void RunTool(const test::TempDir& dir, const TTool& tool, const std::vector<std::string>& args) {
     const std::string out = dir.Path("tool.out");
     const std::string err = dir.Path("tool.err");
     ASSERT_EQ(test::RunProgram(tool.path, args, out, err), 0)
-        << tool.name << ": " << ReadText(err) << ReadText(out);
+        << tool.name << ": " << test::ReadText(err) << test::ReadText(out);
 }
 
 TBytes RandomBytes(std::size_t size, unsigned seed) {
@@ -162,10 +154,9 @@ TEST(ImagePeerTest, ObjcopyHexAndSRecordOfABinaryAtALoadAddress) {
             RunTool(dir, kObjcopy,
                     {"-I", "binary", "-O", name, "--change-addresses",
                      std::to_string(pieces[i].address), bin, out});
-            texts.push_back(ReadText(out));
+            texts.push_back(test::ReadText(out));
         }
-        const std::string image = dir.Write(std::string("image.") + name, {});
-        std::ofstream(image, std::ios::binary) << Join(texts, format);
+        const std::string image = dir.WriteText(std::string("image.") + name, Join(texts, format));
         const TLoadedImage loaded = LoadImageFile(image, TImageChoice::Auto);
         ASSERT_EQ(loaded.Format, format) << name;
         EXPECT_EQ(loaded.Image.DataBytes(), 75000u);

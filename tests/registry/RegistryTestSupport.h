@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TextFile.h"
 
 namespace kestrum::test {
 
-std::string ReadText(const std::string& path);
-void WriteText(const std::string& path, const std::string& text);
 // UTF-16LE bytes with their byte order mark, as the Windows registry editor
 // exports.
 std::string Utf16(std::u16string_view text);

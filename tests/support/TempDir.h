@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TextFile.h"
+
 namespace kestrum::test {
 
 class TempDir {
@@ -44,6 +46,12 @@ public:
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    // Writes the text to a new file in the folder and returns its path.
+    std::string WriteText(const std::string& name, const std::string& text) const {
+        const std::string path = Path(name);
+        test::WriteText(path, text);
         return path;
     }
 
