@@ -17,6 +17,7 @@
 #include "platform/qt/QtNative.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/engine/StandInFile.h"
+#include "tests/support/PollUntil.h"
 
 namespace kestrum::test {
 namespace {
@@ -46,12 +47,8 @@ protected:
 
     // Runs the window's events until ready() holds; false after ten seconds.
     static bool RunUntil(const std::function<bool()>& ready) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!ready() && std::chrono::steady_clock::now() < deadline) {
-            Application->ProcessMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return ready();
+        return PollUntil(
+            ready, [] { Application->ProcessMessages(); }, std::chrono::seconds(10));
     }
 
     // The window with the inputs set and totals to keep; the sum started,

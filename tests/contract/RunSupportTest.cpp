@@ -10,18 +10,15 @@
 
 #include "platform/Forms.h"
 #include "platform/Timer.h"
+#include "tests/support/PollUntil.h"
 
 namespace kestrum {
 namespace {
 
 // Runs the message loop until done() holds; false after half a minute.
 bool RunUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return test::PollUntil(
+        done, [] { Application->ProcessMessages(); }, std::chrono::seconds(30));
 }
 
 TEST(ProgressBar, PositionStaysWithinZeroAndMax) {

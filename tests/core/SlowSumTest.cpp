@@ -13,6 +13,7 @@
 #include "tests/core/CoreFixture.h"
 #include "tests/engine/ImageFixtures.h"
 #include "tests/engine/StandInFile.h"
+#include "tests/support/PollUntil.h"
 
 namespace kestrum::test {
 namespace {
@@ -53,12 +54,8 @@ protected:
 
     // Ticks the timer as the window's would until ready() holds; false after a minute.
     bool TickUntil(const std::function<bool()>& ready) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!ready() && std::chrono::steady_clock::now() < deadline) {
-            core_->TimerTick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return ready();
+        return PollUntil(
+            ready, [this] { core_->TimerTick(); }, std::chrono::seconds(60));
     }
 
     // As when no sum runs, the total as it was before.

@@ -10,6 +10,7 @@
 
 #include "StandInFile.h"
 #include "engine/RangeReader.h"
+#include "tests/support/PollUntil.h"
 
 namespace kestrum {
 namespace {
@@ -36,10 +37,7 @@ std::map<std::thread::id, int> BlocksByThread(ECache cache, bool rotating) {
                               ++blocks[std::this_thread::get_id()];
                           });
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (standin::ReadsHeld() < 8 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    test::PollUntil([] { return standin::ReadsHeld() >= 8; }, {}, std::chrono::seconds(20));
     EXPECT_EQ(standin::ReadsHeld(), 8) << "the read starts on eight threads";
     standin::ReleaseReads();
     run.join();

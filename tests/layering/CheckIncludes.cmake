@@ -90,9 +90,9 @@ check(FILES ${files} ANGLE ${standard}
             "^KestrumVersion\\.h$")
 
 file(GLOB files "${ROOT}/tests/contract/*.cpp" "${ROOT}/tests/support/MessageBoxRecorder.h"
-     "${ROOT}/tests/support/UiTestMain.cpp")
+     "${ROOT}/tests/support/PollUntil.h" "${ROOT}/tests/support/UiTestMain.cpp")
 check(FILES ${files} ANGLE ${standard} gtest
-      QUOTE "${contract}" "^tests/support/MessageBoxRecorder\\.h$"
+      QUOTE "${contract}" "^tests/support/MessageBoxRecorder\\.h$" "^tests/support/PollUntil\\.h$"
             "^tests/support/ToolkitSetup\\.h$" "^tests/support/UserInput\\.h$")
 
 file(GLOB files "${ROOT}/tests/common/*.cpp")
