@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/HexDigit.h"
 #include "engine/ImageMessages.h"
 #include "engine/ImageParsers.h"
 #include "engine/Messages.h"
@@ -10,17 +11,12 @@ namespace kestrum {
 
 namespace {
 
+// The digit rules as a table, so that a pair costs two loads and one test.
 constexpr std::array<std::int8_t, 256> MakeDigitTable() {
     std::array<std::int8_t, 256> table{};
-    for (auto& value : table) {
-        value = -1;
-    }
-    for (int c = '0'; c <= '9'; ++c) {
-        table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
-    }
-    for (int c = 0; c < 6; ++c) {
-        table[static_cast<std::size_t>('A' + c)] = static_cast<std::int8_t>(10 + c);
-        table[static_cast<std::size_t>('a' + c)] = static_cast<std::int8_t>(10 + c);
+    for (int c = 0; c < 256; ++c) {
+        table[static_cast<std::size_t>(c)] =
+            static_cast<std::int8_t>(HexDigitValue(static_cast<char>(c)));
     }
     return table;
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/HexDigit.h"
 #include "engine/ImageSum.h"
 #include "engine/Messages.h"
 #include "engine/UnitSize.h"
@@ -10,19 +11,6 @@
 namespace kestrum {
 
 namespace {
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
 
 std::int32_t ConvertOrFail(const std::string& text) {
     const std::optional<std::int32_t> value = ConvertAddress(text);
