@@ -23,7 +23,7 @@ TImageChoice ImageChoiceAt(int index);
 
 // The command line's names: "auto", "raw", "ihex", "srec", "elf".
 std::optional<TImageChoice> FindImageChoice(std::string_view name);
-// What the window shows for a format found: "バイナリ", "Intel HEX", ...
+// The name kestrum-sum --info gives a format found: "Intel HEX", "ELF", ...
 const char* ImageFormatName(TImageFormat format);
 
 // ELF by its magic number; a text whose first record (after any blank lines)
