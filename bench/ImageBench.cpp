@@ -21,11 +21,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/HexImage.h"
 #include "engine/ImageReader.h"
 #include "engine/ImageSum.h"
 
@@ -44,55 +44,6 @@ constexpr std::uint32_t kBase = 0x08000000;
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-void PutRecord(std::string& out, std::uint8_t type, std::uint16_t offset, const std::uint8_t* data,
-               std::size_t count) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::uint8_t sum = 0;
-    const auto put = [&](std::uint8_t b) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-        sum = static_cast<std::uint8_t>(sum + b);
-    };
-    out += ':';
-    put(static_cast<std::uint8_t>(count));
-    put(static_cast<std::uint8_t>(offset >> 8));
-    put(static_cast<std::uint8_t>(offset));
-    put(type);
-    for (std::size_t i = 0; i < count; ++i) {
-        put(data[i]);
-    }
-    put(static_cast<std::uint8_t>(0x100 - sum));
-    out += '\n';
-}
-
-void WriteHex(const std::string& path, std::size_t bytes) {
-    std::mt19937 random(22);
-    std::vector<std::uint8_t> chunk(16);
-    std::ofstream file(path, std::ios::binary);
-    std::string text;
-    for (std::size_t at = 0; at < bytes; at += 16) {
-        const std::uint32_t address = kBase + static_cast<std::uint32_t>(at);
-        if (at % 0x10000 == 0) {
-            const std::uint8_t upper[2] = {static_cast<std::uint8_t>(address >> 24),
-                                           static_cast<std::uint8_t>(address >> 16)};
-            PutRecord(text, 4, 0, upper, 2);
-        }
-        for (auto& b : chunk) {
-            b = static_cast<std::uint8_t>(random());
-        }
-        PutRecord(text, 0, static_cast<std::uint16_t>(address), chunk.data(), 16);
-        if (text.size() > (1u << 20)) {
-            file << text;
-            text.clear();
-        }
-    }
-    PutRecord(text, 1, 0, nullptr, 0);
-    file << text;
-    if (!file.flush()) {
-        Die("cannot write " + path);
-    }
 }
 
 double SecondsOfProcess(const std::vector<std::string>& args) {
@@ -147,7 +98,11 @@ int main(int argc, char** argv) {
         }
     } remove{hex, bin};
     const std::size_t bytes = static_cast<std::size_t>(sizeMib) << 20;
-    WriteHex(hex, bytes);
+    std::mt19937 random(22);
+    if (!kestrum::bench::WriteHexImage(hex, bytes, kBase,
+                                       [&] { return static_cast<std::uint8_t>(random()); })) {
+        Die("cannot write " + hex);
+    }
     std::printf("image: %ld MiB in Intel HEX, %.1f MiB of text\n", sizeMib,
                 static_cast<double>(std::filesystem::file_size(hex)) / (1 << 20));
 

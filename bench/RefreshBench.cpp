@@ -18,12 +18,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/FormKestrum.h"
+#include "bench/HexImage.h"
 #include "platform/Forms.h"
 
 namespace {
@@ -48,27 +48,6 @@ bool HasFlag(int argc, char** argv, const char* name) {
     return false;
 }
 
-// An image of zeros at 0 in 16-byte records, with an 04 record every 64 KiB.
-bool WriteHex(const std::string& path, long long bytes) {
-    std::ofstream out(path, std::ios::binary);
-    char line[64];
-    for (long long at = 0; at < bytes; at += 16) {
-        const unsigned offset = static_cast<unsigned>(at & 0xFFFF);
-        if (offset == 0) {
-            const unsigned upper = static_cast<unsigned>(at >> 16);
-            std::snprintf(line, sizeof line, ":02000004%04X%02X\n", upper,
-                          (0x100 - ((6 + (upper >> 8) + (upper & 0xFF)) & 0xFF)) & 0xFF);
-            out << line;
-        }
-        const unsigned sum = 16 + (offset >> 8) + (offset & 0xFF);
-        std::snprintf(line, sizeof line, ":10%04X00%032d%02X\n", offset, 0,
-                      (0x100 - (sum & 0xFF)) & 0xFF);
-        out << line;
-    }
-    out << ":00000001FF\n";
-    return static_cast<bool>(out.flush());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,7 +62,8 @@ int main(int argc, char** argv) {
     const std::string file = (dir / (hex ? "image.hex" : "image.bin")).string();
     const off_t bytes = static_cast<off_t>(sizeMib) << 20;
     if (hex) {
-        if (!WriteHex(file, bytes)) {
+        if (!kestrum::bench::WriteHexImage(file, static_cast<std::uint64_t>(bytes), 0,
+                                           [] { return std::uint8_t{0}; })) {
             std::perror("kestrum-refresh-bench: cannot write the file");
             return 1;
         }
