@@ -12,34 +12,37 @@ const char* const kReadingValue = "Reading";
 const char* const kFillValue = "Fill";
 }  // namespace
 
+// One access object per call: the store is read once when the key is opened,
+// and the object's end writes all changes in one go. Each group of values has
+// its own try, so that a value that cannot be read or written still leaves the
+// next group to run; with no key open every access throws or finds nothing.
+// The outer try is there for a lack of memory only.
 TStoredInputs LoadStoredInputs(const std::string& key) {
     TStoredInputs stored;
     try {
         TRegistry registry;
         registry.OpenKey(key, true);
-        stored.FileText = registry.ReadString("TgtFName");
-        stored.EndianIndex = registry.ReadInteger("Endian");
-        stored.UnitIndex = registry.ReadInteger("Unit");
-        stored.SignIndex = registry.ReadInteger("Sign");
-        stored.BeginText = registry.ReadString("BeginAddr");
-        stored.EndText = registry.ReadString("EndAddr");
-        registry.CloseKey();
-    } catch (...) {
-    }
-    // Written by later versions only: each missing or damaged one keeps its default.
-    try {
-        TRegistry registry;
-        registry.OpenKey(key, true);
-        if (registry.ValueExists(kReadingValue)) {
-            stored.ReadingIndex = registry.ReadInteger(kReadingValue);
+        try {
+            stored.FileText = registry.ReadString("TgtFName");
+            stored.EndianIndex = registry.ReadInteger("Endian");
+            stored.UnitIndex = registry.ReadInteger("Unit");
+            stored.SignIndex = registry.ReadInteger("Sign");
+            stored.BeginText = registry.ReadString("BeginAddr");
+            stored.EndText = registry.ReadString("EndAddr");
+        } catch (...) {
         }
-    } catch (...) {
-    }
-    try {
-        TRegistry registry;
-        registry.OpenKey(key, true);
-        if (registry.ValueExists(kFillValue)) {
-            stored.FillText = registry.ReadString(kFillValue);
+        // Written by later versions only: each missing or damaged one keeps its default.
+        try {
+            if (registry.ValueExists(kReadingValue)) {
+                stored.ReadingIndex = registry.ReadInteger(kReadingValue);
+            }
+        } catch (...) {
+        }
+        try {
+            if (registry.ValueExists(kFillValue)) {
+                stored.FillText = registry.ReadString(kFillValue);
+            }
+        } catch (...) {
         }
     } catch (...) {
     }
@@ -50,21 +53,20 @@ void SaveStoredInputs(const std::string& key, const TInputs& inputs) {
     try {
         TRegistry registry;
         registry.OpenKey(key, true);
-        registry.WriteString("TgtFName", inputs.FileText);
-        registry.WriteInteger("Endian", inputs.EndianIndex);
-        registry.WriteInteger("Unit", inputs.UnitIndex);
-        registry.WriteInteger("Sign", inputs.SignIndex);
-        registry.WriteString("BeginAddr", inputs.BeginText);
-        registry.WriteString("EndAddr", inputs.EndText);
-        registry.CloseKey();
-    } catch (...) {
-    }
-    try {
-        TRegistry registry;
-        registry.OpenKey(key, true);
-        registry.WriteInteger(kReadingValue, inputs.ReadingIndex);
-        registry.WriteString(kFillValue, inputs.FillText);
-        registry.CloseKey();
+        try {
+            registry.WriteString("TgtFName", inputs.FileText);
+            registry.WriteInteger("Endian", inputs.EndianIndex);
+            registry.WriteInteger("Unit", inputs.UnitIndex);
+            registry.WriteInteger("Sign", inputs.SignIndex);
+            registry.WriteString("BeginAddr", inputs.BeginText);
+            registry.WriteString("EndAddr", inputs.EndText);
+        } catch (...) {
+        }
+        try {
+            registry.WriteInteger(kReadingValue, inputs.ReadingIndex);
+            registry.WriteString(kFillValue, inputs.FillText);
+        } catch (...) {
+        }
     } catch (...) {
     }
 }
