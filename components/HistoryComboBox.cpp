@@ -100,17 +100,18 @@ void THistoryComboBox::AddHistory() {
     }
     // Another window on the same store may have added entries since this list
     // was loaded: start from the stored list so that none of them is lost.
-    std::vector<std::string> stored;
+    std::vector<std::string> entries;
+    bool stored = false;
     try {
-        if (ReadStoredList(stored)) {
-            ReplaceList(stored);
-        }
+        stored = ReadStoredList(entries);
     } catch (const ERegistryException&) {
         // An unreadable stored list gives way to this one, which the save rewrites.
     }
-    std::vector<std::string> entries;
-    for (int i = 0; i < Items().Count(); ++i) {
-        entries.push_back(Items().Get(i));
+    if (!stored) {
+        entries.clear();  // the entries read before a failure
+        for (int i = 0; i < Items().Count(); ++i) {
+            entries.push_back(Items().Get(i));
+        }
     }
     PrependToHistory(entries, text, HistoryCount);
     ReplaceList(entries);
