@@ -5,6 +5,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/common/Utf8.h"
+
 namespace kestrum::regfile {
 namespace {
 
@@ -95,24 +97,6 @@ struct Decoded {
     // an odd last byte), which reads as U+FFFD; 0 when there is none.
     std::size_t badLine = 0;
 };
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::size_t LineAt(std::string_view text, std::size_t offset) {
     LineCursor lines(text);
