@@ -44,16 +44,8 @@ std::string InConsoleCodePage(const std::string& text) {
     if (codePage == 0 || codePage == CP_UTF8 || text.empty()) {
         return text;
     }
-    const std::wstring wide = win32::Widen(text);
-    const int size = ::WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    if (size <= 0) {
-        return text;
-    }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(),
-                          size, nullptr, nullptr);
-    return bytes;
+    const std::string bytes = win32::Narrow(win32::Widen(text), codePage);
+    return bytes.empty() ? text : bytes;
 }
 
 bool Write(DWORD which, std::string_view text) {

@@ -17,19 +17,21 @@ std::wstring Widen(const std::string& text) {
     return wide;
 }
 
-std::string Narrow(const wchar_t* text, std::size_t length) {
+static_assert(kUtf8CodePage == CP_UTF8);
+
+std::string Narrow(const wchar_t* text, std::size_t length, unsigned codePage) {
     if (length == 0 || length > INT_MAX) {
         return {};
     }
     const int size = static_cast<int>(length);
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, size, nullptr, 0, nullptr, nullptr);
+    const int bytes = ::WideCharToMultiByte(codePage, 0, text, size, nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<std::size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, size, narrow.data(), bytes, nullptr, nullptr);
+    ::WideCharToMultiByte(codePage, 0, text, size, narrow.data(), bytes, nullptr, nullptr);
     return narrow;
 }
 
-std::string Narrow(const std::wstring& text) {
-    return Narrow(text.data(), text.size());
+std::string Narrow(const std::wstring& text, unsigned codePage) {
+    return Narrow(text.data(), text.size(), codePage);
 }
 
 }  // namespace kestrum::win32
