@@ -8,7 +8,7 @@
 #include "app/FormKestrum.h"
 #include "app/LineBreak.h"
 #include "engine/Format.h"
-#include "engine/ImageReader.h"
+#include "engine/ImageFormats.h"
 
 namespace kestrum {
 
@@ -25,24 +25,6 @@ constexpr int kFillTitleLeft = 414, kFillLeft = 450;
 constexpr int kFilledLeft = 390, kFilledTop = 180;  // right of "チェックサム"
 constexpr int kRangeValueLeft = 348;                // right of "範囲："
 
-// The reading choice's items, in the order of TImageChoice.
-const char* const kReadingItems[kImageChoiceCount] = {"自動", "バイナリ", "Intel HEX", "S-record",
-                                                      "ELF"};
-
-const char* ShortFormatName(TImageFormat format) {
-    switch (format) {
-        case TImageFormat::IntelHex:
-            return "Intel HEX";
-        case TImageFormat::SRecord:
-            return "S-record";
-        case TImageFormat::Elf:
-            return "ELF";
-        case TImageFormat::Raw:
-            break;
-    }
-    return "";
-}
-
 }  // namespace
 
 void TFormKestrum::CreateImageControls() {
@@ -50,8 +32,8 @@ void TFormKestrum::CreateImageControls() {
     CBoxReading->SetName("CBoxReading");
     CBoxReading->SetBounds(kReadingLeft, kRowTop, kReadingWidth, 23);
     CBoxReading->SetFontHeight(kSmallFont);
-    for (const char* item : kReadingItems) {
-        CBoxReading->Items().Add(item);
+    for (const TReading& reading : kReadings) {
+        CBoxReading->Items().Add(reading.MenuName);
     }
     CBoxReading->SetItemIndex(0);
 
@@ -67,7 +49,7 @@ void TFormKestrum::CreateImageControls() {
     EditFill->SetName("EditFill");
     EditFill->SetBounds(kFillLeft, kRowTop, kRight - kFillLeft, 23);
     EditFill->SetFontHeight(kSmallFont);
-    EditFill->SetText("FF");
+    EditFill->SetText(std::string(kDefaultFillText));
 
     LabelFilled = new TLabel(this);
     LabelFilled->SetName("LabelFilled");
@@ -119,13 +101,13 @@ void TFormKestrum::ShowImageInfo(const TPreview& preview) {
         return;
     }
     const TImageInfo& info = *preview.Image;
-    LabelSizeTitle->SetCaption(ShortFormatName(info.Format));
+    LabelSizeTitle->SetCaption(ReadingOf(info.Format).ShortName);
     LabelFileSize->SetCaption(FormatDecimal(static_cast<std::int64_t>(info.DataBytes)) + " バイト");
     LabelLastAddrTitle->SetCaption("範囲：");
     LabelLastAddr->SetCaption(info.Ranges == 0 ? "なし"
                                                : FormatPaddedHex(info.First, 8) + "-" +
                                                      FormatPaddedHex(info.Last, 8));
-    LabelFileSize->SetAccessibleName(std::string(ShortFormatName(info.Format)) +
+    LabelFileSize->SetAccessibleName(std::string(ReadingOf(info.Format).ShortName) +
                                      " データ: " + LabelFileSize->Caption());
     LabelLastAddr->SetAccessibleName("範囲: " + LabelLastAddr->Caption());
 }

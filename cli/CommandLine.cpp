@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "KestrumVersion.h"
+#include "engine/Validation.h"
 
 namespace kestrum {
 
@@ -53,11 +54,15 @@ TCommandLine UsageError(std::string problem) {
 }  // namespace
 
 const char* UsageLine() {
-    return "usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] [--checksum | --print FORM] "
-           "[--progress]\n"
-           "                   [--format auto|raw|ihex|srec|elf] [--fill HH | --no-fill] "
-           "FILE START END\n"
-           "       kestrum-sum [--format auto|raw|ihex|srec|elf] --info FILE\n";
+    static const std::string line = [] {
+        const std::string format = "[--format " + ImageChoiceNames("|") + "]";
+        return "usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] [--checksum | --print "
+               "FORM] [--progress]\n"
+               "                   " +
+               format + " [--fill HH | --no-fill] FILE START END\n" + "       kestrum-sum " +
+               format + " --info FILE\n";
+    }();
+    return line.c_str();
 }
 
 const char* UsageDetails() {
@@ -149,7 +154,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             const std::optional<TImageChoice> choice =
                 value ? FindImageChoice(*value) : std::nullopt;
             if (!choice) {
-                return UsageError("--format takes auto, raw, ihex, srec or elf");
+                return UsageError("--format takes " + ImageChoiceNames(", ", " or "));
             }
             result.Format = *choice;
         } else if (IsOption(arg, "--info")) {

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "engine/Checksum.h"
-#include "engine/ImageReader.h"
-#include "engine/ImageSum.h"
+#include "engine/ImageFormats.h"
 #include "engine/Param.h"
 
 namespace kestrum {

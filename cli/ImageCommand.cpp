@@ -3,6 +3,8 @@
 #include "cli/RunControl.h"
 #include "engine/Format.h"
 #include "engine/ImageMessages.h"
+#include "engine/ImageReader.h"
+#include "engine/ImageSum.h"
 #include "engine/Messages.h"
 #include "engine/SumRun.h"
 #include "engine/Validation.h"

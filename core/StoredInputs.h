@@ -30,7 +30,7 @@ struct TStoredInputs {
     // an integer, the index of TImageChoice) and the fill byte as typed
     // ("Fill", a string). A store without them reads as auto and FF.
     int ReadingIndex = 0;
-    std::string FillText = "FF";
+    std::string FillText{kDefaultFillText};
 };
 
 // Opens key (creating it) and reads what it holds; never throws.

@@ -25,7 +25,7 @@ struct TImageRun {
     TImageFormat Format = TImageFormat::IntelHex;
     // The window's image of the file, used when its stamp is the file's now.
     std::shared_ptr<const TLoadedImage> Known;
-    std::uint8_t Fill = 0xFF;
+    std::uint8_t Fill = kDefaultFill;
     bool Sum = true;  // false: only read the image
 };
 

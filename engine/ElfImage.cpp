@@ -68,13 +68,16 @@ void ReadExactly(const TImageSource& source, std::uint64_t offset, std::uint8_t*
 
 }  // namespace
 
-bool IsElfMagic(const std::uint8_t* first4) {
-    return first4[0] == 0x7F && first4[1] == 'E' && first4[2] == 'L' && first4[3] == 'F';
+bool IsElfMagic(std::string_view start) {
+    return start.starts_with(
+        "\x7F"
+        "ELF");
 }
 
 void ParseElf(const TImageSource& source, TRecordSink& sink, TSumMonitor* monitor) {
     std::uint8_t header[64];
-    if (source.Size() < 4 || source.ReadAt(0, header, 4) != 4 || !IsElfMagic(header)) {
+    if (source.Size() < 4 || source.ReadAt(0, header, 4) != 4 ||
+        !IsElfMagic(std::string_view(reinterpret_cast<const char*>(header), 4))) {
         throw ESumError(msg::kNotElf);
     }
     ReadExactly(source, 0, header, 16);

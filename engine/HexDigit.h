@@ -18,4 +18,9 @@ constexpr int HexDigitValue(char c) {
     return -1;
 }
 
+// The upper-case digit of a value from 0 to 15.
+constexpr char HexDigitChar(int value) {
+    return "0123456789ABCDEF"[value & 0xF];
+}
+
 }  // namespace kestrum

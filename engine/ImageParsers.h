@@ -37,12 +37,16 @@ void ParseElf(const TImageSource& source, TRecordSink& sink, TSumMonitor* monito
 // format, as the automatic choice of the format asks of a file's first record.
 bool IsIntelHexRecord(std::string_view line);
 bool IsSRecordLine(std::string_view line);
-// Whether four bytes are the ELF magic number, 7F "ELF".
-bool IsElfMagic(const std::uint8_t* first4);
+// Whether a file's start is the ELF magic number, 7F "ELF".
+bool IsElfMagic(std::string_view start);
 
 // The data bytes a text file of this size can hold at most (two digits each).
 inline std::uint64_t TextDataLimit(std::uint64_t fileSize) {
     return fileSize / 2;
+}
+// The data bytes a binary file of this size can hold at most: all of them.
+inline std::uint64_t WholeFileLimit(std::uint64_t fileSize) {
+    return fileSize;
 }
 
 }  // namespace kestrum

@@ -1,7 +1,6 @@
 #include "engine/ImageReader.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "engine/ImageMessages.h"
@@ -19,18 +18,8 @@ constexpr std::size_t kDetectBytes = 64 * 1024;
 
 void Parse(const TImageSource& source, TImageFormat format, TRecordSink& sink,
            TSumMonitor* monitor) {
-    switch (format) {
-        case TImageFormat::IntelHex:
-            ParseIntelHex(source, sink, monitor);
-            return;
-        case TImageFormat::SRecord:
-            ParseSRecord(source, sink, monitor);
-            return;
-        case TImageFormat::Elf:
-            ParseElf(source, sink, monitor);
-            return;
-        case TImageFormat::Raw:
-            break;
+    if (const TImageParser parse = ReadingOf(format).Parse) {
+        parse(source, sink, monitor);
     }
 }
 
@@ -78,47 +67,20 @@ std::string ConflictText(const TImageSource& source, TImageFormat format, std::u
         Parse(source, format, finder, nullptr);
     } catch (const TConflictFinder::TFound&) {
     }
-    return format == TImageFormat::Elf ? msg::ElfOverlapText(finder.first, finder.second)
-                                       : msg::OverlapText(finder.first, finder.second);
+    return ReadingOf(format).OverlapText(finder.first, finder.second);
 }
 
 }  // namespace
-
-TImageChoice ImageChoiceAt(int index) {
-    return index >= 0 && index < kImageChoiceCount ? static_cast<TImageChoice>(index)
-                                                   : TImageChoice::Auto;
-}
-
-std::optional<TImageChoice> FindImageChoice(std::string_view name) {
-    static constexpr std::array<std::string_view, kImageChoiceCount> kNames = {
-        "auto", "raw", "ihex", "srec", "elf"};
-    const auto found = std::find(kNames.begin(), kNames.end(), name);
-    if (found == kNames.end()) {
-        return std::nullopt;
-    }
-    return static_cast<TImageChoice>(found - kNames.begin());
-}
-
-const char* ImageFormatName(TImageFormat format) {
-    switch (format) {
-        case TImageFormat::IntelHex:
-            return "Intel HEX";
-        case TImageFormat::SRecord:
-            return "Motorola S-record";
-        case TImageFormat::Elf:
-            return "ELF";
-        case TImageFormat::Raw:
-            break;
-    }
-    return "バイナリ";
-}
 
 TImageFormat DetectImageFormat(const TImageSource& source) {
     std::vector<std::uint8_t> head(
         static_cast<std::size_t>(std::min<std::uint64_t>(source.Size(), kDetectBytes)));
     head.resize(source.ReadAt(0, head.data(), head.size()));
-    if (head.size() >= 4 && IsElfMagic(head.data())) {
-        return TImageFormat::Elf;
+    const std::string_view first(reinterpret_cast<const char*>(head.data()), head.size());
+    for (const TReading& row : kReadings) {
+        if (row.Recognition == TRecognition::FirstBytes && row.Recognises(first)) {
+            return *row.Format;
+        }
     }
     const TMemorySource start(head);
     TLineReader lines(start, nullptr);
@@ -130,52 +92,28 @@ TImageFormat DetectImageFormat(const TImageSource& source) {
         if (lines.TooLong()) {
             break;
         }
-        if (IsIntelHexRecord(lines.Line())) {
-            return TImageFormat::IntelHex;
-        }
-        if (IsSRecordLine(lines.Line())) {
-            return TImageFormat::SRecord;
+        for (const TReading& row : kReadings) {
+            if (row.Recognition == TRecognition::FirstLine && row.Recognises(lines.Line())) {
+                return *row.Format;
+            }
         }
         break;
     }
     return TImageFormat::Raw;
 }
 
-TImageChoice ChoiceFor(TImageFormat format) {
-    switch (format) {
-        case TImageFormat::IntelHex:
-            return TImageChoice::IntelHex;
-        case TImageFormat::SRecord:
-            return TImageChoice::SRecord;
-        case TImageFormat::Elf:
-            return TImageChoice::Elf;
-        case TImageFormat::Raw:
-            break;
-    }
-    return TImageChoice::Raw;
-}
-
 TImageFormat ChooseImageFormat(const TImageSource& source, TImageChoice choice) {
-    switch (choice) {
-        case TImageChoice::Auto:
-            return DetectImageFormat(source);
-        case TImageChoice::IntelHex:
-            return TImageFormat::IntelHex;
-        case TImageChoice::SRecord:
-            return TImageFormat::SRecord;
-        case TImageChoice::Elf:
-            return TImageFormat::Elf;
-        case TImageChoice::Raw:
-            break;
-    }
-    return TImageFormat::Raw;
+    const std::optional<TImageFormat> format = ReadingOf(choice).Format;
+    return format ? *format : DetectImageFormat(source);
 }
 
 TMemoryImage ReadImage(const TImageSource& source, TImageFormat format, TSumMonitor* monitor) {
-    const std::uint64_t limit =
-        format == TImageFormat::Elf ? source.Size() : TextDataLimit(source.Size());
-    TBuildingSink sink(limit);
-    Parse(source, format, sink, monitor);
+    const TReading& reading = ReadingOf(format);
+    if (reading.Parse == nullptr) {
+        return {};  // Raw: no image
+    }
+    TBuildingSink sink(reading.DataLimit(source.Size()));
+    reading.Parse(source, sink, monitor);
     try {
         return std::move(sink.builder).Finish();
     } catch (const TImageConflict& conflict) {

@@ -5,33 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ImageFormats.h"
 #include "engine/ImageSource.h"
 #include "engine/MemoryImage.h"
 #include "platform/File.h"
 
 namespace kestrum {
 
-class TSumMonitor;
-
-// The user's choice, in the order the window lists it (its index is what the
-// settings store): Auto looks at the content, never at the name.
-enum class TImageChoice { Auto, Raw, IntelHex, SRecord, Elf };
-inline constexpr int kImageChoiceCount = 5;
-
-// The choice at a settings index; an index out of range is Auto.
-TImageChoice ImageChoiceAt(int index);
-
-// The command line's names: "auto", "raw", "ihex", "srec", "elf".
-std::optional<TImageChoice> FindImageChoice(std::string_view name);
-// The name kestrum-sum --info gives a format found: "Intel HEX", "ELF", ...
-const char* ImageFormatName(TImageFormat format);
-
-// ELF by its magic number; a text whose first record (after any blank lines)
-// is a valid Intel HEX or S-record line as that format; anything else Raw.
+// A format known by its first bytes (ELF's magic number), or a text whose
+// first record (after any blank lines) is a valid line of a format of lines
+// (Intel HEX, S-record) as that format; anything else Raw.
 TImageFormat DetectImageFormat(const TImageSource& source);
-
-// The choice that reads a source as that format, without looking at it.
-TImageChoice ChoiceFor(TImageFormat format);
 
 // The format that a choice gives for this source.
 TImageFormat ChooseImageFormat(const TImageSource& source, TImageChoice choice);

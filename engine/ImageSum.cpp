@@ -8,7 +8,6 @@
 #include "engine/Messages.h"
 #include "engine/UnitReader.h"
 #include "engine/UnitSize.h"
-#include "engine/Validation.h"
 
 namespace kestrum {
 
@@ -100,32 +99,9 @@ void WalkRange(const TMemoryImage& image, TAddressRange range, OnData data, OnGa
 
 }  // namespace
 
-std::optional<std::uint8_t> ConvertFillByte(std::string_view text) {
-    if (text.empty() || text.size() > 2) {
-        return std::nullopt;
-    }
-    const std::optional<std::int32_t> value = ConvertAddress(text);
-    if (!value) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint8_t>(*value);
-}
-
 TAddressRange ImageRange(const TParam& param) {
     return {static_cast<std::uint32_t>(param.BeginAddress),
             static_cast<std::uint32_t>(param.EndAddress)};
-}
-
-bool IsImageRangeValid(const TParam& param) {
-    if (!IsSupportedUnit(param.UnitSize)) {
-        return false;
-    }
-    const TAddressRange range = ImageRange(param);
-    if (range.Last < range.First) {
-        return false;
-    }
-    const std::uint64_t length = std::uint64_t{range.Last} - range.First + 1;
-    return length % static_cast<std::uint64_t>(param.UnitSize) == 0;
 }
 
 TImageTotal SumImage(const TMemoryImage& image, const TParam& param, std::uint8_t fill) {

@@ -1,5 +1,5 @@
 // Summing a memory image over a range of device addresses, with the bytes that
-// no record gives read as the fill byte (FF by default: erased flash).
+// no record gives read as the fill byte (kDefaultFill unless another is given).
 //
 // An image's addresses are unsigned 32-bit, 0 to FFFFFFFF: the range's start
 // and end are TParam's BeginAddress and EndAddress taken as unsigned. A range
@@ -8,17 +8,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "engine/MemoryImage.h"
 #include "engine/Param.h"
 
 namespace kestrum {
-
-inline constexpr std::uint8_t kDefaultFill = 0xFF;
-
-// A fill byte as typed: one or two hexadecimal digits, nothing else.
-std::optional<std::uint8_t> ConvertFillByte(std::string_view text);
 
 struct TImageTotal {
     std::int64_t Total = 0;
@@ -34,13 +28,9 @@ struct TAddressRange {
 // The range of param, unsigned.
 TAddressRange ImageRange(const TParam& param);
 
-// The range test for an image: the unit size is 1, 2 or 4, the end is not
-// below the start (unsigned) and the length is a whole number of units.
-bool IsImageRangeValid(const TParam& param);
-
 // Adds every unit of the range as TBlockSummer would for a file holding the
 // image's bytes with the gaps filled. Throws ESumError(kImageNoData) when the
-// range holds no data of the image at all. The range must pass IsImageRangeValid.
+// range holds no data of the image at all. The range must pass IsImageRangeValid (Validation).
 TImageTotal SumImage(const TMemoryImage& image, const TParam& param, std::uint8_t fill);
 
 // The first stretch of the range that holds no data, or nothing.

@@ -19,10 +19,6 @@
 
 namespace kestrum {
 
-// How a file is read. Raw is the file's own bytes at their offsets; the others
-// are the memory image the file describes.
-enum class TImageFormat { Raw, IntelHex, SRecord, Elf };
-
 // The most data bytes an image may hold; a larger one is refused
 // (msg::kImageTooLarge) before its memory is taken.
 inline constexpr std::uint64_t kMaxImageBytes = std::uint64_t{1} << 30;

@@ -3,8 +3,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "engine/HexDigit.h"
 
 namespace kestrum {
+
+// The byte that an image's gaps are read as unless another is given: FF, as
+// erased flash reads; and the same as the window's field shows it, "FF".
+inline constexpr std::uint8_t kDefaultFill = 0xFF;
+inline constexpr char kDefaultFillDigits[] = {HexDigitChar(kDefaultFill >> 4),
+                                              HexDigitChar(kDefaultFill & 0xF), '\0'};
+inline constexpr std::string_view kDefaultFillText = kDefaultFillDigits;
 
 // What one sum works on. Every member is overwritten only by ValidateInput,
 // step by step; a validation that stops early keeps the later members as an
@@ -30,7 +40,7 @@ struct TInputs {
     // HEX, 3 S-record, 4 ELF; anything else reads as auto), and the fill byte
     // of an image's gaps as typed. Validation does not look at them.
     int ReadingIndex = 0;
-    std::string FillText = "FF";
+    std::string FillText{kDefaultFillText};
 };
 
 }  // namespace kestrum

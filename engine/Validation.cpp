@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "engine/HexDigit.h"
-#include "engine/ImageSum.h"
 #include "engine/Messages.h"
 #include "engine/UnitSize.h"
 #include "platform/File.h"
@@ -38,6 +37,17 @@ std::optional<std::int32_t> ConvertAddress(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+std::optional<std::uint8_t> ConvertFillByte(std::string_view text) {
+    if (text.empty() || text.size() > 2) {
+        return std::nullopt;
+    }
+    const std::optional<std::int32_t> value = ConvertAddress(text);
+    if (!value) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(*value);
+}
+
 bool IsFileValid(const TParam& param) {
     return !param.TargetFileName.empty() && FileExists(param.TargetFileName);
 }
@@ -58,6 +68,19 @@ bool IsRangeValid(const TParam& param) {
                                   static_cast<std::uint32_t>(param.BeginAddress) + 1u;
     const auto length = static_cast<std::int32_t>(wrapped);
     return length % unit == 0;
+}
+
+bool IsImageRangeValid(const TParam& param) {
+    if (!IsSupportedUnit(param.UnitSize)) {
+        return false;
+    }
+    const auto first = static_cast<std::uint32_t>(param.BeginAddress);
+    const auto last = static_cast<std::uint32_t>(param.EndAddress);
+    if (last < first) {
+        return false;
+    }
+    const std::uint64_t length = std::uint64_t{last} - first + 1;
+    return length % static_cast<std::uint64_t>(param.UnitSize) == 0;
 }
 
 bool ValidateInput(TParam& param, const TInputs& inputs, std::string* errorText,

@@ -1,4 +1,5 @@
-// Filling TParam from the inputs, and the file and range tests.
+// The input checks: filling TParam from the inputs, the file and range tests
+// (of file offsets and of an image's addresses), and the fill byte as typed.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +16,20 @@ namespace kestrum {
 // kept as signed 32-bit, so 80000000..FFFFFFFF come out negative.
 std::optional<std::int32_t> ConvertAddress(std::string_view text);
 
+// A fill byte as typed: one or two hexadecimal digits, nothing else.
+std::optional<std::uint8_t> ConvertFillByte(std::string_view text);
+
 // TargetFileName is not empty and names an existing file that is not a directory.
 bool IsFileValid(const TParam& param);
 
 // EndAddress >= BeginAddress and the range length is a multiple of UnitSize,
 // in wrapping signed 32-bit arithmetic.
 bool IsRangeValid(const TParam& param);
+
+// The range test for an image, whose addresses are unsigned: the unit size is
+// 1, 2 or 4, the end is not below the start (unsigned) and the length is a
+// whole number of units.
+bool IsImageRangeValid(const TParam& param);
 
 // What the addresses of a range are: offsets into the file (signed 32-bit, as
 // IsRangeValid tests them), or the device addresses of a memory image

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KestrumVersion.h"
+#include "engine/ImageFormats.h"
 #include "tests/support/ImageSample.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -187,6 +188,11 @@ TEST_F(KestrumSumTest, HelpPrintsTheUsageAndSucceeds) {
                              "not32", "--checksum", "--print FORM", "--progress", "--format F",
                              "--fill HH", "--no-fill", "--info FILE", "Filled: N"}) {
         EXPECT_NE(run.out.find(name), std::string::npos) << name;
+    }
+    // Each reading is explained under --format by its name.
+    for (const TReading& reading : kReadings) {
+        EXPECT_NE(run.out.find(std::string(" ") + reading.CommandName + " "), std::string::npos)
+            << reading.CommandName;
     }
     EXPECT_EQ(run.err, "");
 }

@@ -1,0 +1,89 @@
+#include "engine/ImageFormats.h"
+
+#include <algorithm>
+
+namespace kestrum {
+
+namespace {
+
+constexpr bool Named(const char* name) {
+    return name != nullptr && name[0] != '\0';
+}
+
+// The table's rules, checked as it is compiled: rows in the order of the
+// choices (the settings store the index), every name given, and every image
+// format with all it needs to be read and recognised.
+constexpr bool RowsAreComplete() {
+    int formats = 0;
+    for (std::size_t i = 0; i < kReadings.size(); ++i) {
+        const TReading& row = kReadings[i];
+        if (row.Choice != static_cast<TImageChoice>(i) || !Named(row.CommandName) ||
+            !Named(row.FullName) || !Named(row.ShortName) || !Named(row.MenuName)) {
+            return false;
+        }
+        if (!row.Format) {
+            continue;
+        }
+        // Each format once, Raw first: the formats' rows follow their enum's order.
+        if (static_cast<int>(*row.Format) != formats++) {
+            return false;
+        }
+        const bool image = *row.Format != TImageFormat::Raw;
+        if (image != (row.Parse != nullptr) || image != (row.DataLimit != nullptr) ||
+            image != (row.OverlapText != nullptr) ||
+            (row.Recognition != TRecognition::None) != (row.Recognises != nullptr)) {
+            return false;
+        }
+    }
+    return kReadings[0].Choice == TImageChoice::Auto && !kReadings[0].Format;
+}
+static_assert(RowsAreComplete(), "every row of kReadings needs its names and its functions");
+
+}  // namespace
+
+const TReading& ReadingOf(TImageChoice choice) {
+    return kReadings[static_cast<std::size_t>(choice)];
+}
+
+const TReading& ReadingOf(TImageFormat format) {
+    const auto found = std::find_if(kReadings.begin(), kReadings.end(),
+                                    [format](const TReading& row) { return row.Format == format; });
+    return *found;  // every format has its row, as the table's check makes sure
+}
+
+TImageChoice ImageChoiceAt(int index) {
+    return index >= 0 && index < kImageChoiceCount
+               ? kReadings[static_cast<std::size_t>(index)].Choice
+               : TImageChoice::Auto;
+}
+
+std::optional<TImageChoice> FindImageChoice(std::string_view name) {
+    for (const TReading& row : kReadings) {
+        if (name == row.CommandName) {
+            return row.Choice;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string ImageChoiceNames(std::string_view separator, std::string_view lastSeparator) {
+    std::string names;
+    for (std::size_t i = 0; i < kReadings.size(); ++i) {
+        if (i > 0) {
+            names +=
+                i + 1 == kReadings.size() && !lastSeparator.empty() ? lastSeparator : separator;
+        }
+        names += kReadings[i].CommandName;
+    }
+    return names;
+}
+
+const char* ImageFormatName(TImageFormat format) {
+    return ReadingOf(format).FullName;
+}
+
+TImageChoice ChoiceFor(TImageFormat format) {
+    return ReadingOf(format).Choice;
+}
+
+}  // namespace kestrum

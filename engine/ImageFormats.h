@@ -1,0 +1,88 @@
+// Every way a file can be read, one row each: its names for the command line,
+// the window and --info, its parser, and how the automatic choice knows it.
+// Everything else (the lookups, the detection, the window's list, the usage
+// texts) is read from this table, so that a new format is one row here and a
+// parser file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/ImageMessages.h"
+#include "engine/ImageParsers.h"
+
+namespace kestrum {
+
+// How a file is read. Raw is the file's own bytes at their offsets; the others
+// are the memory image the file describes.
+enum class TImageFormat { Raw, IntelHex, SRecord, Elf };
+
+// The user's choice, in the order of kReadings (its index is what the settings
+// store): Auto looks at the content, never at the name.
+enum class TImageChoice { Auto, Raw, IntelHex, SRecord, Elf };
+
+// How the automatic choice recognises a format: by the file's first bytes (a
+// magic number), or by its first record line (after any blank lines).
+enum class TRecognition { None, FirstBytes, FirstLine };
+
+using TImageParser = void (*)(const TImageSource& source, TRecordSink& sink, TSumMonitor* monitor);
+
+struct TReading {
+    TImageChoice Choice;
+    std::optional<TImageFormat> Format;  // what it reads the file as; nothing for Auto
+    const char* CommandName;             // kestrum-sum --format: "ihex"
+    const char* FullName;                // kestrum-sum --info: "Intel HEX"
+    const char* ShortName;               // the window, in place of the size's title
+    const char* MenuName;                // the window's list of readings
+    TImageParser Parse;                  // nullptr for Auto and Raw
+    TRecognition Recognition;
+    // For FirstBytes: the start of the file; for FirstLine: one line, without
+    // its line end, which must be a complete, valid record.
+    bool (*Recognises)(std::string_view start);
+    // The data bytes a file of this size can hold at most, for the image's buffer.
+    std::uint64_t (*DataLimit)(std::uint64_t fileSize);
+    // The text for two records (lines, or ELF program headers) that give one
+    // address different bytes.
+    std::string (*OverlapText)(std::uint64_t first, std::uint64_t second);
+};
+
+inline constexpr std::array kReadings = {
+    TReading{TImageChoice::Auto, std::nullopt, "auto", "自動", "自動", "自動", nullptr,
+             TRecognition::None, nullptr, nullptr, nullptr},
+    TReading{TImageChoice::Raw, TImageFormat::Raw, "raw", "バイナリ", "バイナリ", "バイナリ",
+             nullptr, TRecognition::None, nullptr, nullptr, nullptr},
+    TReading{TImageChoice::IntelHex, TImageFormat::IntelHex, "ihex", "Intel HEX", "Intel HEX",
+             "Intel HEX", ParseIntelHex, TRecognition::FirstLine, IsIntelHexRecord, TextDataLimit,
+             msg::OverlapText},
+    TReading{TImageChoice::SRecord, TImageFormat::SRecord, "srec", "Motorola S-record", "S-record",
+             "S-record", ParseSRecord, TRecognition::FirstLine, IsSRecordLine, TextDataLimit,
+             msg::OverlapText},
+    TReading{TImageChoice::Elf, TImageFormat::Elf, "elf", "ELF", "ELF", "ELF", ParseElf,
+             TRecognition::FirstBytes, IsElfMagic, WholeFileLimit, msg::ElfOverlapText},
+};
+
+inline constexpr int kImageChoiceCount = static_cast<int>(kReadings.size());
+
+// The row of a choice, and the row that reads a file as a format.
+const TReading& ReadingOf(TImageChoice choice);
+const TReading& ReadingOf(TImageFormat format);
+
+// The choice at a settings index; an index out of range is Auto.
+TImageChoice ImageChoiceAt(int index);
+
+// The choice of that command-line name, or nothing.
+std::optional<TImageChoice> FindImageChoice(std::string_view name);
+// The command-line names joined: "auto|raw|ihex|srec|elf" with "|"; with a
+// last separator, "auto, raw, ihex, srec or elf".
+std::string ImageChoiceNames(std::string_view separator, std::string_view lastSeparator = {});
+
+// The name kestrum-sum --info gives a format found: "Intel HEX", "ELF", ...
+const char* ImageFormatName(TImageFormat format);
+
+// The choice that reads a source as that format, without looking at it.
+TImageChoice ChoiceFor(TImageFormat format);
+
+}  // namespace kestrum

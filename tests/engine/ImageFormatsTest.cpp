@@ -1,0 +1,42 @@
+#include "engine/ImageFormats.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace kestrum {
+namespace {
+
+// Every row has every name, no two rows share one where the user picks by it,
+// and each lookup finds the row it came from: a row added without its names,
+// or out of its place, fails here.
+TEST(ImageFormatsTest, EveryRowHasEveryNameAndEachLookupFindsItsRow) {
+    std::set<std::string> commandNames;
+    std::set<std::string> menuNames;
+    for (std::size_t i = 0; i < kReadings.size(); ++i) {
+        const TReading& row = kReadings[i];
+        SCOPED_TRACE(row.CommandName);
+        for (const char* name : {row.CommandName, row.FullName, row.ShortName, row.MenuName}) {
+            ASSERT_NE(name, nullptr);
+            EXPECT_NE(std::string(name), "");
+        }
+        EXPECT_TRUE(commandNames.insert(row.CommandName).second);
+        EXPECT_TRUE(menuNames.insert(row.MenuName).second);
+        EXPECT_EQ(ImageChoiceAt(static_cast<int>(i)), row.Choice);
+        EXPECT_EQ(&ReadingOf(row.Choice), &row);
+        EXPECT_EQ(FindImageChoice(row.CommandName), row.Choice);
+        if (row.Format) {
+            EXPECT_EQ(&ReadingOf(*row.Format), &row);
+            EXPECT_EQ(ChoiceFor(*row.Format), row.Choice);
+            EXPECT_STREQ(ImageFormatName(*row.Format), row.FullName);
+        }
+    }
+    EXPECT_EQ(ImageChoiceAt(-1), TImageChoice::Auto);
+    EXPECT_EQ(ImageChoiceAt(kImageChoiceCount), TImageChoice::Auto);
+    EXPECT_EQ(ImageChoiceNames("|"), "auto|raw|ihex|srec|elf");
+    EXPECT_EQ(ImageChoiceNames(", ", " or "), "auto, raw, ihex, srec or elf");
+}
+
+}  // namespace
+}  // namespace kestrum
