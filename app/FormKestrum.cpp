@@ -2,8 +2,7 @@
 #include "app/FormKestrum.h"
 
 #include "app/AppInfo.h"
-#include "engine/Checksum.h"
-#include "engine/Format.h"
+#include "engine/SumResult.h"
 #include "platform/Clipboard.h"
 
 namespace kestrum {
@@ -153,9 +152,8 @@ void TFormKestrum::ButtonGoClick() {
 // in the tab order, and Ctrl+C alone belongs to the field with the focus. An
 // image's filled bytes go with them, as the window shows them.
 void TFormKestrum::CopyResults() {
-    if (const std::optional<std::int64_t>& total = Core.Total()) {
-        SetClipboardText(FormatTotalLines(*total) + FormatFilledLine(Core.Filled()) +
-                         FormatChecksumLines(*total));
+    if (const std::optional<TSumResult>& result = Core.Result()) {
+        SetClipboardText(FormatResultLines(*result, true));
     }
 }
 

@@ -143,11 +143,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             result.NoFill = true;
         } else if (IsOption(arg, "--fill")) {
             const std::optional<std::string_view> value = OptionValue(args, i, "--fill");
-            const std::optional<std::uint8_t> fill = value ? ConvertFillByte(*value) : std::nullopt;
-            if (!fill) {
+            // Judged here for the usage error; the sum's plan takes the text.
+            if (!value || !ConvertFillByte(*value)) {
                 return UsageError("--fill takes a byte in hexadecimal, 00 to FF");
             }
-            result.Fill = *fill;
+            result.FillText = std::string(*value);
             fillGiven = true;
         } else if (IsOption(arg, "--format")) {
             const std::optional<std::string_view> value = OptionValue(args, i, "--format");

@@ -20,7 +20,7 @@ struct TCommandLine {
     std::optional<TChecksumForm> Print;        // --print FORM: that one bare value only
     bool Progress = false;                     // --progress: a meter on a terminal's stderr
     TImageChoice Format = TImageChoice::Auto;  // --format: how the file is read
-    std::uint8_t Fill = kDefaultFill;          // --fill HH: the byte of an image's gaps
+    std::string FillText{kDefaultFillText};    // --fill HH: the byte of an image's gaps
     bool NoFill = false;                       // --no-fill: a gap fails the sum
 };
 

@@ -6,8 +6,8 @@
 #include "engine/ImageReader.h"
 #include "engine/ImageSum.h"
 #include "engine/Messages.h"
+#include "engine/SumPlan.h"
 #include "engine/SumRun.h"
-#include "engine/Validation.h"
 #include "platform/Console.h"
 
 namespace kestrum {
@@ -41,43 +41,35 @@ std::string Count(std::uint64_t n, const char* thing) {
 
 }  // namespace
 
-TFileTotal SumAsRead(const TCommandLine& command, TSumMonitor& monitor) {
+TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor) {
     TParam param;
-    std::string failure;
-    const bool valid = ValidateInput(param, command.Inputs, &failure);
-    // Only a file that exists is looked into; a raw file's texts come first.
-    TImageFormat format = TImageFormat::Raw;
-    if (command.Format != TImageChoice::Raw && IsFileValid(param)) {
-        try {
-            format = ChooseFileFormat(param.TargetFileName, command.Format);
-        } catch (const ESumError&) {
-            if (!valid) {
-                throw ESumError(failure);
-            }
-            throw;
-        }
+    const TSumPlan plan = PlanSum(param, command.Inputs, command.Format, command.FillText,
+                                  [](const std::string& fileName, TImageChoice choice) {
+                                      try {
+                                          return ChooseFileFormat(fileName, choice);
+                                      } catch (const ESumError&) {
+                                          return TImageFormat::Raw;  // its run tells why
+                                      }
+                                  });
+    if (!plan.CanRun()) {
+        throw ESumError(plan.Failure);
     }
-    if (format == TImageFormat::Raw) {
-        if (!valid) {
-            throw ESumError(failure);
-        }
-        return {WantsMeter(command) ? SumFileWithMeter(param, monitor) : SumFile(param, &monitor),
-                0};
+    if (!plan.ReadsImage()) {
+        TSumResult result;
+        result.Total =
+            WantsMeter(command) ? SumFileWithMeter(param, monitor) : SumFile(param, &monitor);
+        return result;
     }
-
-    if (!ValidateInput(param, command.Inputs, &failure, TAddressing::Image)) {
-        throw ESumError(failure);
-    }
-    const TLoadedImage loaded = Load(command, param.TargetFileName, format, monitor);
-    if (loaded.Format != format) {
+    const TLoadedImage loaded = Load(command, param.TargetFileName, plan.Format, monitor);
+    if (loaded.Format != plan.Format) {
         throw ESumError(msg::kChangedDuringSum);
     }
-    const TImageTotal total = SumImage(loaded.Image, param, command.Fill);
-    if (command.NoFill && total.Filled > 0) {
+    const TSumResult result = SumImage(loaded.Image, param, plan.Fill);
+    if (command.NoFill && result.Filled > 0) {
         const std::optional<TAddressRange> gap = FirstGap(loaded.Image, ImageRange(param));
         throw ESumError(msg::GapText(gap->First, gap->Last));
     }
-    return {total.Total, total.Filled};
+    return result;
 }
 
 std::string InfoText(const TCommandLine& command, TSumMonitor& monitor) {

@@ -7,7 +7,6 @@
 #include "cli/ImageCommand.h"
 #include "cli/RunControl.h"
 #include "engine/Checksum.h"
-#include "engine/Format.h"
 #include "engine/SumMonitor.h"
 #include "platform/Console.h"
 
@@ -22,19 +21,13 @@ int Fail(const std::string& text) {
     return kExitFailure;
 }
 
-// The two total lines, then the checksum forms when asked for; or, with
+// The result's lines, with the checksum forms when asked for; or, with
 // --print, the one bare value.
-// An image's filled bytes, when there were any, come after the totals.
-std::string ResultText(const kestrum::TCommandLine& command, const kestrum::TFileTotal& result) {
-    const std::int64_t total = result.Total;
+std::string ResultText(const kestrum::TCommandLine& command, const kestrum::TSumResult& result) {
     if (command.Print) {
-        return kestrum::FormatChecksum(total, *command.Print) + "\n";
+        return kestrum::FormatChecksum(result.Total, *command.Print) + "\n";
     }
-    std::string text = kestrum::FormatTotalLines(total) + kestrum::FormatFilledLine(result.Filled);
-    if (command.Checksums) {
-        text += kestrum::FormatChecksumLines(total);
-    }
-    return text;
+    return kestrum::FormatResultLines(result, command.Checksums);
 }
 
 // Sums (or, with --info, describes) the file and writes the result.

@@ -45,9 +45,9 @@ bool IsImageAddressWrong(const std::string& text, const TLoadedImage* loaded) {
 
 }  // namespace
 
-const TWindowCore::TKnownReading* TWindowCore::KnownReading(TImageChoice choice,
+const TWindowCore::TKnownReading* TWindowCore::KnownReading(const std::string& name,
+                                                            TImageChoice choice,
                                                             TImageFormat& format) {
-    const std::string& name = param_.TargetFileName;
     format = TImageFormat::Raw;
     TFileStamp stamp;
     try {
@@ -71,6 +71,16 @@ const TWindowCore::TKnownReading* TWindowCore::KnownReading(TImageChoice choice,
     }
     known_ = TKnownReading{name, choice, stamp, TImageFormat::Raw, nullptr, "", false};
     return &*known_;
+}
+
+TSumPlan TWindowCore::Plan(const TInputs& inputs, const TKnownReading*& known) {
+    known = nullptr;
+    return PlanSum(param_, inputs, ImageChoiceAt(inputs.ReadingIndex), inputs.FillText,
+                   [&](const std::string& name, TImageChoice choice) {
+                       TImageFormat format = TImageFormat::Raw;
+                       known = KnownReading(name, choice, format);
+                       return format;
+                   });
 }
 
 void TWindowCore::RememberReading(const TSumJob& job, TImageFormat format) {
@@ -97,8 +107,7 @@ void TWindowCore::RememberReading(const TSumJob& job, TImageFormat format) {
 
 void TWindowCore::ShowImagePreview(const TInputs& inputs, const TKnownReading& reading,
                                    std::uint8_t fill) {
-    addressing_ = TAddressing::Image;
-    const bool valid = ValidateInput(inputs);
+    const bool valid = plan_.InputsValid;
     TPreview& preview = preview_;
     const TLoadedImage* loaded = reading.Image.get();
     if (loaded != nullptr) {
@@ -132,29 +141,17 @@ void TWindowCore::ShowImagePreview(const TInputs& inputs, const TKnownReading& r
     preview.FileWrong = !fileValid || loaded == nullptr;
 }
 
-void TWindowCore::SumImage(const TInputs& inputs, const TKnownReading* known, TImageFormat format) {
-    addressing_ = TAddressing::Image;
-    std::string error;
-    if (!ValidateInput(inputs, &error)) {
-        Warn(error);
-        return;
-    }
-    const std::optional<std::uint8_t> fill = ConvertFillByte(inputs.FillText);
-    if (!fill) {
-        Warn(msg::kBadFill);
-        return;
-    }
+void TWindowCore::SumImage(const TKnownReading* known) {
     // A file that failed to read as it is now fails again; one whose reading
     // was stopped is read now.
     if (known != nullptr && !known->Image && !known->Stopped) {
         Warn(known->Failure);
         return;
     }
-    choice_ = ImageChoiceAt(inputs.ReadingIndex);
     TImageRun run;
-    run.Format = format;
+    run.Format = plan_.Format;
     run.Known = known ? known->Image : nullptr;
-    run.Fill = *fill;
+    run.Fill = plan_.Fill;
     try {
         StartSum(&run);
     } catch (const ESumError& failure) {

@@ -7,7 +7,6 @@
 #include "core/SumJob.h"
 #include "core/WindowCore.h"
 #include "engine/Format.h"
-#include "engine/ImageSum.h"
 #include "engine/Messages.h"
 #include "engine/OpenFile.h"
 #include "engine/UnitReader.h"
@@ -65,7 +64,7 @@ void TWindowCore::RefreshPreview(const TInputs& inputs) {
         return;
     }
     try {
-        SetTotal(std::nullopt);
+        SetResult(std::nullopt);
 
         // Units the refresh cannot read are shown empty rather than left showing
         // bytes of a range that is no longer the current one.
@@ -77,33 +76,28 @@ void TWindowCore::RefreshPreview(const TInputs& inputs) {
         const std::optional<std::uint8_t> fill = ConvertFillByte(inputs.FillText);
         preview.FillWrong = !fill;
 
-        // A file read as an image is previewed from its image, read first
-        // where the file has not been read as it is now.
-        addressing_ = TAddressing::FileOffsets;
-        const bool valid = ValidateInput(inputs);
         // Taken before anything is read, and on every way out below, so that
         // an activation sees whether the file changed since this refresh.
         previewStamp_ = StampOf(inputs.FileText);
-        const TImageChoice choice = ImageChoiceAt(inputs.ReadingIndex);
-        if (IsFileValid() && choice != TImageChoice::Raw) {
-            TImageFormat format = TImageFormat::Raw;
-            const TKnownReading* known = KnownReading(choice, format);
-            if (known == nullptr && format != TImageFormat::Raw) {
+        // A file read as an image is previewed from its image, read first
+        // where the file has not been read as it is now.
+        const TKnownReading* known = nullptr;
+        plan_ = Plan(inputs, known);
+        if (plan_.ReadsImage()) {
+            if (known == nullptr) {
                 readingFor_ = inputs;
-                choice_ = choice;
+                choice_ = ImageChoiceAt(inputs.ReadingIndex);
                 TImageRun run;
-                run.Format = format;
+                run.Format = plan_.Format;
                 run.Sum = false;
                 StartSum(&run);
-                Fire(OnPreviewChanged);
-                return;
-            }
-            if (known != nullptr && known->Format != TImageFormat::Raw) {
+            } else {
                 ShowImagePreview(inputs, *known, fill.value_or(kDefaultFill));
-                Fire(OnPreviewChanged);
-                return;
             }
+            Fire(OnPreviewChanged);
+            return;
         }
+        const bool valid = plan_.InputsValid;
         if (valid && IsFileValid() && IsRangeValid()) {
             try {
                 const TOpenFile file(param_.TargetFileName, TOpenFile::EWatch::None);

@@ -25,7 +25,7 @@ TSumJob::TSumJob(const TParam& param, std::optional<TImageRun> image)
 
 void TSumJob::Run() {
     if (!image_) {
-        total_ = SumOpenFile(param_, file_, &monitor_);
+        result_.Total = SumOpenFile(param_, file_, &monitor_);
         return;
     }
     // The image as the file is now: the known one only if nothing changed.
@@ -42,9 +42,7 @@ void TSumJob::Run() {
         read_ = std::move(loaded);
     }
     if (image_->Sum) {
-        const TImageTotal total = SumImage(read_->Image, param_, image_->Fill);
-        total_ = total.Total;
-        filled_ = total.Filled;
+        result_ = SumImage(read_->Image, param_, image_->Fill);
     }
 }
 

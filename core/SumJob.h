@@ -17,6 +17,7 @@
 #include "engine/OpenFile.h"
 #include "engine/Param.h"
 #include "engine/SumMonitor.h"
+#include "engine/SumResult.h"
 
 namespace kestrum {
 
@@ -50,9 +51,8 @@ public:
 
     TSumMonitor& Monitor() { return monitor_; }
 
-    std::int64_t Total() const { return total_; }
-    // For an image: the bytes filled, and the image the run read or used.
-    std::uint64_t Filled() const { return filled_; }
+    const TSumResult& Result() const { return result_; }
+    // For an image: the image the run read or used.
     const std::shared_ptr<const TLoadedImage>& Image() const { return read_; }
     bool ReadsImage() const { return image_.has_value(); }
     TImageFormat ImageFormat() const { return image_ ? image_->Format : TImageFormat::Raw; }
@@ -71,8 +71,7 @@ private:
     std::thread worker_;
 
     // Written by the thread before it calls finished.
-    std::int64_t total_ = 0;
-    std::uint64_t filled_ = 0;
+    TSumResult result_;
     std::shared_ptr<const TLoadedImage> read_;
     TFileStamp stamp_;
     std::string failure_;

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "core/SumJob.h"
-#include "engine/ImageSum.h"
 #include "engine/Messages.h"
 #include "engine/Validation.h"
 
@@ -18,12 +17,11 @@ bool TWindowCore::IsFileValid() const {
 }
 
 bool TWindowCore::IsRangeValid() const {
-    return addressing_ == TAddressing::Image ? IsImageRangeValid(param_)
-                                             : kestrum::IsRangeValid(param_);
+    return IsPlannedRangeValid(plan_, param_);
 }
 
 bool TWindowCore::ValidateInput(const TInputs& inputs, std::string* errorText) {
-    return kestrum::ValidateInput(param_, inputs, errorText, addressing_);
+    return kestrum::ValidateInput(param_, inputs, errorText, plan_.Addressing());
 }
 
 void TWindowCore::Sum(const TInputs& inputs) {
@@ -31,20 +29,15 @@ void TWindowCore::Sum(const TInputs& inputs) {
         Stop();  // the button is the stop button while a sum runs
         return;
     }
-    std::string error;
-    addressing_ = TAddressing::FileOffsets;
-    const bool valid = ValidateInput(inputs, &error);
-    const TImageChoice choice = ImageChoiceAt(inputs.ReadingIndex);
-    if (IsFileValid() && choice != TImageChoice::Raw) {
-        TImageFormat format = TImageFormat::Raw;
-        const TKnownReading* known = KnownReading(choice, format);
-        if (format != TImageFormat::Raw) {
-            SumImage(inputs, known, format);
-            return;
-        }
+    const TKnownReading* known = nullptr;
+    plan_ = Plan(inputs, known);
+    if (!plan_.CanRun()) {
+        Warn(plan_.Failure);
+        return;
     }
-    if (!valid) {
-        Warn(error);
+    if (plan_.ReadsImage()) {
+        choice_ = ImageChoiceAt(inputs.ReadingIndex);
+        SumImage(known);
         return;
     }
     // The run goes on by itself; FinishSum tells its outcome.
@@ -131,8 +124,7 @@ void TWindowCore::FinishSum(int id) {
         Warn(job->Failure());
         return;
     }
-    filled_ = job->Filled();
-    SetTotal(job->Total());
+    SetResult(job->Result());
     AddToHistory();
 }
 
@@ -169,11 +161,8 @@ void TWindowCore::SetState(TSumState state) {
     }
 }
 
-void TWindowCore::SetTotal(std::optional<std::int64_t> total) {
-    total_ = total;
-    if (!total) {
-        filled_ = 0;
-    }
+void TWindowCore::SetResult(std::optional<TSumResult> result) {
+    result_ = std::move(result);
     Fire(OnTotalChanged);
 }
 

@@ -26,7 +26,8 @@
 #include "core/StoredInputs.h"
 #include "engine/ImageReader.h"
 #include "engine/Param.h"
-#include "engine/Validation.h"
+#include "engine/SumPlan.h"
+#include "engine/SumResult.h"
 #include "platform/File.h"
 
 namespace kestrum {
@@ -96,11 +97,14 @@ public:
     // made or removed) since the last refresh looked at it, as when another
     // program wrote it while the window was in the background.
     bool FileChangedSincePreview(const TInputs& inputs) const;
-    // The total that the window shows; empty once an input changed.
-    const std::optional<std::int64_t>& Total() const { return total_; }
-    // The bytes of the total's range that an image left out and the fill byte
-    // stood in for; 0 for a raw file.
-    std::uint64_t Filled() const { return filled_; }
+    // The result that the window shows; empty once an input changed.
+    const std::optional<TSumResult>& Result() const { return result_; }
+    // Its total, and the bytes of its range that an image left out and the
+    // fill byte stood in for (0 for a raw file, and without a result).
+    std::optional<std::int64_t> Total() const {
+        return result_ ? std::optional<std::int64_t>(result_->Total) : std::nullopt;
+    }
+    std::uint64_t Filled() const { return result_ ? result_->Filled : 0; }
     // How often a file has been read as an image (a file is read once for
     // each state of it, however often the inputs change).
     int ImageReads() const { return imageReads_; }
@@ -111,7 +115,7 @@ public:
 
     // ---- actions
     // Fills Param from the inputs; errorText, when given, gets the failure text.
-    // The range test is that of the current reading: file offsets, or an
+    // The range test is that of the last plan's reading: file offsets, or an
     // image's unsigned addresses.
     bool ValidateInput(const TInputs& inputs, std::string* errorText = nullptr);
     // After every change of an input: clears the total, reads the range's first
@@ -162,17 +166,21 @@ private:
     // it cannot be opened, which the raw preview and run then meet as before.
     // The reading if it is known for the file as it is now (a raw one at
     // once); nothing for an image still to be read.
-    const TKnownReading* KnownReading(TImageChoice choice, TImageFormat& format);
+    const TKnownReading* KnownReading(const std::string& name, TImageChoice choice,
+                                      TImageFormat& format);
+    // The plan of a sum of the inputs, with the reading known for the file (or
+    // nothing: raw, or an image still to be read).
+    TSumPlan Plan(const TInputs& inputs, const TKnownReading*& known);
     void RememberReading(const TSumJob& job, TImageFormat format);
     void ShowImagePreview(const TInputs& inputs, const TKnownReading& reading, std::uint8_t fill);
     // Sum, for a file read as an image.
-    void SumImage(const TInputs& inputs, const TKnownReading* known, TImageFormat format);
+    void SumImage(const TKnownReading* known);
 
     // Throws ESumError: the file cannot be opened, no thread to be had.
     void StartSum(const TImageRun* image = nullptr);
     void FinishSum(int id);
     void SetState(TSumState state);
-    void SetTotal(std::optional<std::int64_t> total);
+    void SetResult(std::optional<TSumResult> result);
     void Warn(const std::string& text);
     static void Fire(const std::function<void()>& event);
 
@@ -180,9 +188,8 @@ private:
     TParam param_;
     TPreview preview_;
     TFileStamp previewStamp_;  // of the file the last refresh looked at
-    std::optional<std::int64_t> total_;
-    std::uint64_t filled_ = 0;
-    TAddressing addressing_ = TAddressing::FileOffsets;
+    std::optional<TSumResult> result_;
+    TSumPlan plan_;  // the last one: its reading decides the range test
     std::optional<TKnownReading> known_;
     int imageReads_ = 0;
     TImageChoice choice_ = TImageChoice::Auto;  // of the run that reads an image

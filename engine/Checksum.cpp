@@ -34,20 +34,4 @@ std::string FormatChecksum(std::int64_t total, const TChecksumForm& form) {
     return FormatPaddedHex(ChecksumValue(total, form), static_cast<std::size_t>(form.Bits / 4));
 }
 
-std::string FormatTotalLines(std::int64_t total) {
-    return "Dec: " + FormatDecimal(total) + "\nHex: " + FormatHex(total) + "\n";
-}
-
-std::string FormatFilledLine(std::uint64_t filled) {
-    return filled == 0 ? std::string() : "Filled: " + std::to_string(filled) + "\n";
-}
-
-std::string FormatChecksumLines(std::int64_t total) {
-    std::string text;
-    for (const TChecksumForm& form : kChecksumForms) {
-        text += std::string(form.Name) + ": " + FormatChecksum(total, form) + "\n";
-    }
-    return text;
-}
-
 }  // namespace kestrum

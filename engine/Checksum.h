@@ -45,14 +45,4 @@ std::uint32_t ChecksumValue(std::int64_t total, const TChecksumForm& form);
 // The value as upper-case hexadecimal, zero-padded to Bits / 4 digits.
 std::string FormatChecksum(std::int64_t total, const TChecksumForm& form);
 
-// A total as lines of text, each ending in "\n", as kestrum-sum prints them
-// and the window copies them: "Dec: -2" and "Hex: -2"; then one
-// line per form, "sum8: FE", in the order of kChecksumForms.
-std::string FormatTotalLines(std::int64_t total);
-std::string FormatChecksumLines(std::int64_t total);
-
-// "Filled: 4" for an image's bytes that no record gave, which follows the
-// totals; nothing when there were none.
-std::string FormatFilledLine(std::uint64_t filled);
-
 }  // namespace kestrum

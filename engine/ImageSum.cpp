@@ -104,10 +104,10 @@ TAddressRange ImageRange(const TParam& param) {
             static_cast<std::uint32_t>(param.EndAddress)};
 }
 
-TImageTotal SumImage(const TMemoryImage& image, const TParam& param, std::uint8_t fill) {
+TSumResult SumImage(const TMemoryImage& image, const TParam& param, std::uint8_t fill) {
     RequireSupportedUnit(param.UnitSize);
     TPieceSummer summer(param);
-    TImageTotal result;
+    TSumResult result;
     bool anyData = false;
     WalkRange(
         image, ImageRange(param),

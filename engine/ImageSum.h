@@ -11,13 +11,9 @@
 
 #include "engine/MemoryImage.h"
 #include "engine/Param.h"
+#include "engine/SumResult.h"
 
 namespace kestrum {
-
-struct TImageTotal {
-    std::int64_t Total = 0;
-    std::uint64_t Filled = 0;  // bytes of the range that were the fill byte
-};
 
 struct TAddressRange {
     std::uint32_t First = 0;
@@ -31,7 +27,7 @@ TAddressRange ImageRange(const TParam& param);
 // Adds every unit of the range as TBlockSummer would for a file holding the
 // image's bytes with the gaps filled. Throws ESumError(kImageNoData) when the
 // range holds no data of the image at all. The range must pass IsImageRangeValid (Validation).
-TImageTotal SumImage(const TMemoryImage& image, const TParam& param, std::uint8_t fill);
+TSumResult SumImage(const TMemoryImage& image, const TParam& param, std::uint8_t fill);
 
 // The first stretch of the range that holds no data, or nothing.
 std::optional<TAddressRange> FirstGap(const TMemoryImage& image, TAddressRange range);

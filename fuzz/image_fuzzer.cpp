@@ -46,7 +46,7 @@ void CheckImage(const TMemoryImage& image) {
     param.BeginAddress = static_cast<std::int32_t>(image.First());
     param.EndAddress = static_cast<std::int32_t>(image.Last());
     param.UnitSize = 1;
-    const TImageTotal total = SumImage(image, param, 0x5A);
+    const TSumResult total = SumImage(image, param, 0x5A);
     const std::uint64_t span = std::uint64_t{image.Last()} - image.First() + 1;
     Check(total.Filled == span - bytes);
     Check(total.Total == plain + static_cast<std::int64_t>(total.Filled) * 0x5A);

@@ -177,7 +177,7 @@ TEST(ImagePeerTest, ObjcopyHexAndSRecordOfABinaryAtALoadAddress) {
             ForEveryMode([&](int unit, bool little, bool isSigned) {
                 const TParam param =
                     test::RangeParam(image, range.First, range.Last, unit, little, isSigned);
-                const TImageTotal got = SumImage(loaded.Image, param, 0xFF);
+                const TSumResult got = SumImage(loaded.Image, param, 0xFF);
                 EXPECT_EQ(got.Total,
                           SumFile(test::RangeParam(filled, 0, length, unit, little, isSigned)))
                     << "unit " << unit << " little " << little << " signed " << isSigned;
@@ -260,7 +260,7 @@ TEST(ImagePeerTest, ALinkedProgramSumsLikeObjcopysGapFilledBinary) {
                 const TParam param =
                     test::RangeParam(files[i].first, image.First(), image.First() + length - 1,
                                      unit, little, isSigned);
-                const TImageTotal got = SumImage(images[i].Image, param, 0xFF);
+                const TSumResult got = SumImage(images[i].Image, param, 0xFF);
                 EXPECT_EQ(got.Total, expected) << files[i].first << " unit " << unit << " little "
                                                << little << " signed " << isSigned;
                 EXPECT_GT(got.Filled, 0u) << "the gap between code and constants";

@@ -37,8 +37,8 @@ TMemoryImage RandomImage(const std::vector<TPiece>& pieces) {
 }
 
 // The total and filled count of a byte-by-byte walk, with ReadUnit's decoding.
-TImageTotal Reference(const TMemoryImage& image, const TParam& param, std::uint8_t fill) {
-    TImageTotal result;
+TSumResult Reference(const TMemoryImage& image, const TParam& param, std::uint8_t fill) {
+    TSumResult result;
     const TAddressRange range = ImageRange(param);
     for (std::uint64_t at = range.First; at <= range.Last; at += param.UnitSize) {
         std::uint8_t unit[4];
@@ -84,8 +84,8 @@ TEST(ImageSumTest, EqualsAByteByByteWalkWithTheGapsFilled) {
                         if (!IsImageRangeValid(param)) {
                             continue;
                         }
-                        const TImageTotal expected = Reference(image, param, fill);
-                        const TImageTotal got = SumImage(image, param, fill);
+                        const TSumResult expected = Reference(image, param, fill);
+                        const TSumResult got = SumImage(image, param, fill);
                         EXPECT_EQ(got.Total, expected.Total)
                             << std::hex << range.First << ".." << range.Last << std::dec << " unit "
                             << unit << " little " << little << " signed " << isSigned << " fill "
@@ -103,7 +103,7 @@ TEST(ImageSumTest, TheWholeAddressSpaceCostsNoMoreThanItsData) {
     EXPECT_EQ(image.DataBytes(), 8u);
     const TParam param = test::RangeParam(0, 0xFFFFFFFF, 4, false, false);
     ASSERT_TRUE(IsImageRangeValid(param));
-    const TImageTotal got = SumImage(image, param, 0xFF);
+    const TSumResult got = SumImage(image, param, 0xFF);
     EXPECT_EQ(got.Filled, (std::uint64_t{1} << 32) - 8);
     std::int64_t data = 0;
     for (const std::uint32_t at : {0x10u, 0x90000000u}) {
