@@ -34,6 +34,15 @@ std::string Span(std::uint32_t first, std::uint32_t last) {
     return FormatPaddedHex(first, 8) + "-" + FormatPaddedHex(last, 8);
 }
 
+// An address past 32 bits, in as many digits as it needs.
+std::string WideAddress(std::uint64_t address) {
+    std::size_t digits = 9;
+    while (digits < 16 && address >> (4 * digits) != 0) {
+        ++digits;
+    }
+    return FormatPaddedHex(address, digits);
+}
+
 // "1 byte", "2 bytes": the counts are read by people as well as by scripts.
 std::string Count(std::uint64_t n, const char* thing) {
     return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
@@ -87,15 +96,21 @@ std::string InfoText(const TCommandLine& command, TSumMonitor& monitor) {
     std::string text = std::string("Format: ") + ImageFormatName(loaded.Format) + "\n";
     text += "Data: " + Count(image.DataBytes(), "byte") + " in " +
             Count(image.Segments().size(), "range") + "\n";
-    if (image.Empty()) {
-        return text;
+    if (!image.Empty()) {
+        const std::uint64_t span = std::uint64_t{image.Last()} - image.First() + 1;
+        text += "Span: " + Span(image.First(), image.Last()) + " (" + Count(span, "byte") + ", " +
+                std::to_string(span - image.DataBytes()) + " of them in gaps)\n";
+        for (const TImageSegment& segment : image.Segments()) {
+            text += "Range: " + Span(segment.Address, segment.Last()) + " (" +
+                    Count(segment.Size, "byte") + ")\n";
+        }
     }
-    const std::uint64_t span = std::uint64_t{image.Last()} - image.First() + 1;
-    text += "Span: " + Span(image.First(), image.Last()) + " (" + Count(span, "byte") + ", " +
-            std::to_string(span - image.DataBytes()) + " of them in gaps)\n";
-    for (const TImageSegment& segment : image.Segments()) {
-        text += "Range: " + Span(segment.Address, segment.Last()) + " (" +
-                Count(segment.Size, "byte") + ")\n";
+    for (const TImageNote& note : image.Notes()) {
+        if (note.Kind == TImageNote::EKind::LeftOut) {
+            text += "Left out: " + note.What + " " + WideAddress(note.First) + "-" +
+                    WideAddress(note.Last) + " (" + Count(note.Last - note.First + 1, "byte") +
+                    ", above FFFFFFFF)\n";
+        }
     }
     return text;
 }

@@ -44,9 +44,10 @@ struct TReading {
     bool (*Recognises)(std::string_view start);
     // The data bytes a file of this size can hold at most, for the image's buffer.
     std::uint64_t (*DataLimit)(std::uint64_t fileSize);
-    // The text for two records (lines, or ELF program headers) that give one
-    // address different bytes.
-    std::string (*OverlapText)(std::uint64_t first, std::uint64_t second);
+    // The text for two records (lines, or ELF pieces) that give one address
+    // different bytes, by the numbers the parser gave the sink.
+    std::string (*OverlapText)(const TImageSource& source, std::uint64_t first,
+                               std::uint64_t second);
 };
 
 inline constexpr std::array kReadings = {
@@ -56,12 +57,12 @@ inline constexpr std::array kReadings = {
              nullptr, TRecognition::None, nullptr, nullptr, nullptr},
     TReading{TImageChoice::IntelHex, TImageFormat::IntelHex, "ihex", "Intel HEX", "Intel HEX",
              "Intel HEX", ParseIntelHex, TRecognition::FirstLine, IsIntelHexRecord, TextDataLimit,
-             msg::OverlapText},
+             RecordsOverlapText},
     TReading{TImageChoice::SRecord, TImageFormat::SRecord, "srec", "Motorola S-record", "S-record",
              "S-record", ParseSRecord, TRecognition::FirstLine, IsSRecordLine, TextDataLimit,
-             msg::OverlapText},
+             RecordsOverlapText},
     TReading{TImageChoice::Elf, TImageFormat::Elf, "elf", "ELF", "ELF", "ELF", ParseElf,
-             TRecognition::FirstBytes, IsElfMagic, WholeFileLimit, msg::ElfOverlapText},
+             TRecognition::FirstBytes, IsElfMagic, WholeFileLimit, ElfPiecesOverlapText},
 };
 
 inline constexpr int kImageChoiceCount = static_cast<int>(kReadings.size());

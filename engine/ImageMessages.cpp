@@ -38,6 +38,10 @@ std::string ElfOverlapText(std::uint64_t firstHeader, std::uint64_t secondHeader
            std::to_string(secondHeader) + " のデータが重なっています。";
 }
 
+std::string ElfSectionOverlapText(const std::string& first, const std::string& second) {
+    return "セクション " + first + " と " + second + " のデータが重なっています。";
+}
+
 std::string GapText(std::uint32_t first, std::uint32_t last) {
     return FormatPaddedHex(first, 8) + "～" + FormatPaddedHex(last, 8) +
            " にイメージのデータがありません。";

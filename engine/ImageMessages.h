@@ -19,7 +19,7 @@ inline constexpr const char* kElfNoProgramHeaders =
     "ELF ファイルにプログラムヘッダーがありません。オブジェクトファイルではなく、"
     "リンクした実行ファイルを指定して下さい。";
 inline constexpr const char* kElfAddressTooHigh =
-    "ELF ファイルのロードアドレスが FFFFFFFF を超えています。";
+    "ELF ファイルのロードアドレスが FFFFFFFF を超えています。";  // a piece runs across it
 
 // "5 行目のレコードが正しくありません。"
 std::string BadRecordText(std::uint64_t line);
@@ -33,6 +33,8 @@ std::string AddressTooHighText(std::uint64_t line);
 std::string OverlapText(std::uint64_t firstLine, std::uint64_t secondLine);
 // "プログラムヘッダー 2 と 3 のデータが重なっています。" (numbered from 1)
 std::string ElfOverlapText(std::uint64_t firstHeader, std::uint64_t secondHeader);
+// "セクション .rodata と .data のデータが重なっています。"
+std::string ElfSectionOverlapText(const std::string& first, const std::string& second);
 // "00001000～00001FFF にイメージのデータがありません。" (a gap, when filling is off)
 std::string GapText(std::uint32_t first, std::uint32_t last);
 

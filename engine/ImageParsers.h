@@ -1,14 +1,17 @@
 // The parsers of the three firmware formats. Each reads its source from start
 // to end and hands every data record to a sink, in file order, with the line
-// (for ELF: the program header, from 1) that it came from. A file that breaks
+// (for ELF: the piece, from 1) that it came from. A file that breaks
 // the format fails with ESumError and a text that names the line.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "engine/ImageMessages.h"
 #include "engine/ImageSource.h"
+#include "engine/MemoryImage.h"
 
 namespace kestrum {
 
@@ -18,6 +21,9 @@ public:
     // address + count - 1 never passes FFFFFFFF; count is at least 1.
     virtual void Data(std::uint32_t address, const std::uint8_t* bytes, std::size_t count,
                       std::uint64_t line) = 0;
+    // What the reading left out or found missing; only a sink that builds
+    // the image keeps it.
+    virtual void Note(const TImageNote&) {}
 };
 
 // Intel HEX: types 00 to 05; 02 and 04 set the base address of the records
@@ -29,9 +35,19 @@ void ParseIntelHex(const TImageSource& source, TRecordSink& sink, TSumMonitor* m
 // reading.
 void ParseSRecord(const TImageSource& source, TRecordSink& sink, TSumMonitor* monitor);
 
-// ELF, 32 or 64-bit, either byte order: the file bytes of each PT_LOAD
-// segment at its physical (load) address.
+// ELF, 32 or 64-bit, either byte order: the pieces of ReadElfLayout at their
+// load addresses, each piece's line its place in the layout's Loaded, from 1;
+// a note for each piece left out.
 void ParseElf(const TImageSource& source, TRecordSink& sink, TSumMonitor* monitor);
+
+// The text for two records that give one address different bytes, by their
+// lines; and for two ELF pieces, by their place in ReadElfLayout's Loaded.
+inline std::string RecordsOverlapText(const TImageSource&, std::uint64_t firstLine,
+                                      std::uint64_t secondLine) {
+    return msg::OverlapText(firstLine, secondLine);
+}
+std::string ElfPiecesOverlapText(const TImageSource& source, std::uint64_t first,
+                                 std::uint64_t second);
 
 // Whether one line (without its line end) is a complete, valid record of the
 // format, as the automatic choice of the format asks of a file's first record.

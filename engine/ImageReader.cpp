@@ -30,6 +30,7 @@ public:
               std::uint64_t) override {
         builder.Add(address, bytes, count);
     }
+    void Note(const TImageNote& note) override { builder.Note(note); }
     TImageBuilder builder;
 };
 
@@ -67,7 +68,7 @@ std::string ConflictText(const TImageSource& source, TImageFormat format, std::u
         Parse(source, format, finder, nullptr);
     } catch (const TConflictFinder::TFound&) {
     }
-    return ReadingOf(format).OverlapText(finder.first, finder.second);
+    return ReadingOf(format).OverlapText(source, finder.first, finder.second);
 }
 
 }  // namespace

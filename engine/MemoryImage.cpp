@@ -47,6 +47,7 @@ void TImageBuilder::Add(std::uint32_t address, const std::uint8_t* bytes, std::s
 
 TMemoryImage TImageBuilder::Finish() && {
     TMemoryImage image;
+    image.notes_ = std::move(notes_);
     std::vector<TImageSegment>& segments = image.segments_;
 
     bool ordered = true;

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kestrum {
@@ -29,6 +30,22 @@ struct TImageSegment {
     std::size_t Offset = 0;     // where its bytes start in the image's buffer
 
     std::uint32_t Last() const { return static_cast<std::uint32_t>(Address + Size - 1); }
+};
+
+// What a reading left out of the file or found missing in it, which is no
+// failure but is told beside the data (the window's info rows, --info).
+struct TImageNote {
+    enum class EKind {
+        LeftOut,      // an ELF piece above FFFFFFFF: What names it, First..Last its addresses
+        NoEndRecord,  // the file ends without its end record
+        AfterEnd,     // Line: the first line after the end record that holds something
+    };
+    EKind Kind = EKind::LeftOut;
+    std::string What;
+    std::uint64_t First = 0;
+    std::uint64_t Last = 0;
+    std::uint64_t Line = 0;
+    bool operator==(const TImageNote&) const = default;
 };
 
 class TMemoryImage {
@@ -50,9 +67,13 @@ public:
     // The byte at address, or nothing where the image has no data.
     std::optional<std::uint8_t> ByteAt(std::uint32_t address) const;
 
+    // In the order the reading met them.
+    const std::vector<TImageNote>& Notes() const { return notes_; }
+
 private:
     friend class TImageBuilder;
     std::vector<TImageSegment> segments_;
+    std::vector<TImageNote> notes_;
     std::vector<std::uint8_t> bytes_;
 };
 
@@ -74,6 +95,7 @@ public:
     // (the parsers test it, for their own texts). Throws
     // ESumError(kImageTooLarge) past the cap.
     void Add(std::uint32_t address, const std::uint8_t* bytes, std::size_t count);
+    void Note(TImageNote note) { notes_.push_back(std::move(note)); }
 
     // The image, segments sorted and merged. Throws TImageConflict when records
     // overlap with different bytes; equal bytes at one address are fine.
@@ -82,6 +104,7 @@ public:
 private:
     std::vector<TImageSegment> runs_;  // in the order added; Offset into bytes_
     std::vector<std::uint8_t> bytes_;
+    std::vector<TImageNote> notes_;
 };
 
 }  // namespace kestrum

@@ -7,6 +7,7 @@
 
 #include "KestrumVersion.h"
 #include "engine/ImageFormats.h"
+#include "tests/engine/ImageFixtures.h"
 #include "tests/support/ImageSample.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -314,6 +315,28 @@ TEST_F(KestrumSumTest, InfoPrintsTheFormatTheRangesAndTheByteCounts) {
         EXPECT_EQ(other.exitCode, 0) << args[1] << ": " << other.err;
         EXPECT_EQ(other.out, run.out) << args[1];
     }
+}
+
+TEST_F(KestrumSumTest, AnElfPieceAboveFFFFFFFFIsLeftOutAndNamed) {
+    const std::string elf =
+        dir_.Write("wide.elf", test::ElfFile(true, false,
+                                             {{1, 0x08000000, 0x08000000, {1, 2, 0, 0, 3}, 0},
+                                              {1, 0x100000000, 0x100000000, {4, 5}, 0}},
+                                             {{".text", 1, 6, 0x08000000, 0, 0, 2},
+                                              {".rodata", 1, 2, 0x08000004, 0, 4, 1},
+                                              {".high", 1, 2, 0x100000000, 1, 0, 2}}));
+    const TRun info = Run({"--info", elf});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_EQ(info.out,
+              "Format: ELF\n"
+              "Data: 3 bytes in 2 ranges\n"
+              "Span: 08000000-08000004 (5 bytes, 2 of them in gaps)\n"
+              "Range: 08000000-08000001 (2 bytes)\n"
+              "Range: 08000004-08000004 (1 byte)\n"
+              "Left out: .high 100000000-100000001 (2 bytes, above FFFFFFFF)\n");
+    const TRun sum = Run({"--fill", "0", elf, "08000000", "08000004"});
+    EXPECT_EQ(sum.exitCode, 0) << sum.err;
+    EXPECT_EQ(sum.out, "Dec: 6\nHex: 6\nFilled: 2\n");
 }
 
 }  // namespace

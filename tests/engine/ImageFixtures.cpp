@@ -67,7 +67,8 @@ std::string Lines(std::initializer_list<std::string> lines) {
     return text;
 }
 
-TBytes ElfFile(bool wide, bool bigEndian, const std::vector<TElfSegment>& segments) {
+TBytes ElfFile(bool wide, bool bigEndian, const std::vector<TElfSegment>& segments,
+               const std::vector<TElfSection>& sections) {
     const std::size_t headerSize = wide ? 64 : 52;
     const std::size_t entrySize = wide ? 56 : 32;
     std::size_t dataAt = headerSize + entrySize * segments.size();
@@ -86,8 +87,10 @@ TBytes ElfFile(bool wide, bool bigEndian, const std::vector<TElfSegment>& segmen
     Put(file, wide ? 52 : 40, headerSize, 2, bigEndian);     // e_ehsize
     Put(file, wide ? 54 : 42, entrySize, 2, bigEndian);
     Put(file, wide ? 56 : 44, segments.size(), 2, bigEndian);
+    std::vector<std::size_t> segmentAt;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const TElfSegment& s = segments[i];
+        segmentAt.push_back(dataAt);
         const std::size_t at = headerSize + i * entrySize;
         Put(file, at, s.Type, 4, bigEndian);
         if (wide) {
@@ -106,6 +109,47 @@ TBytes ElfFile(bool wide, bool bigEndian, const std::vector<TElfSegment>& segmen
         file.insert(file.end(), s.Bytes.begin(), s.Bytes.end());
         dataAt += s.Bytes.size();
     }
+    if (sections.empty()) {
+        return file;
+    }
+    // The names: "" for the null section, then each section's, then ".shstrtab".
+    std::string names(1, '\0');
+    std::vector<std::size_t> nameAt;
+    for (const TElfSection& section : sections) {
+        nameAt.push_back(names.size());
+        names += section.Name + '\0';
+    }
+    nameAt.push_back(names.size());
+    names += ".shstrtab";
+    names += '\0';
+    const std::size_t namesAt = file.size();
+    file.insert(file.end(), names.begin(), names.end());
+
+    const std::size_t sectionEntry = wide ? 64 : 40;
+    const std::size_t count = sections.size() + 2;
+    const std::size_t tableAt = file.size();
+    file.resize(tableAt + count * sectionEntry, 0);
+    Put(file, wide ? 40 : 32, tableAt, word, bigEndian);  // e_shoff
+    Put(file, wide ? 58 : 46, sectionEntry, 2, bigEndian);
+    Put(file, wide ? 60 : 48, count, 2, bigEndian);
+    Put(file, wide ? 62 : 50, count - 1, 2, bigEndian);  // e_shstrndx
+    const auto putSection = [&](std::size_t index, std::size_t name, std::uint32_t type,
+                                std::uint64_t flags, std::uint64_t address, std::uint64_t offset,
+                                std::uint64_t size) {
+        const std::size_t at = tableAt + index * sectionEntry;
+        Put(file, at, name, 4, bigEndian);
+        Put(file, at + 4, type, 4, bigEndian);
+        Put(file, at + 8, flags, word, bigEndian);
+        Put(file, at + 8 + word, address, word, bigEndian);
+        Put(file, at + 8 + 2 * word, offset, word, bigEndian);
+        Put(file, at + 8 + 3 * word, size, word, bigEndian);
+    };
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const TElfSection& s = sections[i];
+        putSection(i + 1, nameAt[i], s.Type, s.Flags, s.Address, segmentAt.at(s.Segment) + s.Start,
+                   s.Size);
+    }
+    putSection(count - 1, nameAt.back(), 3, 0, 0, namesAt, names.size());  // SHT_STRTAB
     return file;
 }
 

@@ -27,9 +27,23 @@ struct TElfSegment {
     std::uint64_t ExtraMemory = 0;  // p_memsz - p_filesz
 };
 
+// A section, placed in the file bytes of one of the segments.
+struct TElfSection {
+    std::string Name;
+    std::uint32_t Type = 1;   // SHT_PROGBITS; 8 is SHT_NOBITS
+    std::uint64_t Flags = 2;  // SHF_ALLOC
+    std::uint64_t Address = 0;
+    std::size_t Segment = 0;  // in whose bytes it lies
+    std::uint64_t Start = 0;  // its offset in them
+    std::uint64_t Size = 0;
+};
+
 // An executable of that class and byte order with one program header per
-// segment, each segment's bytes placed after the table.
-TBytes ElfFile(bool wide, bool bigEndian, const std::vector<TElfSegment>& segments);
+// segment, each segment's bytes placed after the table. With sections, the
+// section header table (a null section first, the names' section last) and
+// the names follow the segments' bytes.
+TBytes ElfFile(bool wide, bool bigEndian, const std::vector<TElfSegment>& segments,
+               const std::vector<TElfSection>& sections = {});
 
 inline TBytes BytesOf(const std::string& text) {
     return TBytes(text.begin(), text.end());

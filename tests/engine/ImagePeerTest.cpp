@@ -269,5 +269,35 @@ TEST(ImagePeerTest, ALinkedProgramSumsLikeObjcopysGapFilledBinary) {
     }
 }
 
+TEST(ImagePeerTest, PaddingBetweenSectionsOfOneSegmentIsAGap) {
+    REQUIRE_PEERS(kArmGcc, kArmObjcopy);
+    const test::TempDir dir;
+    const std::string elf = dir.Path("padding.elf");
+    RunTool(dir, kArmGcc,
+            {"-nostdlib", "-Wl,-Ttext=0x08000000", "-o", elf,
+             std::string(KESTRUM_FIRMWARE_DIR) + "/padding.s"});
+    const std::string hex = dir.Path("padding.hex");
+    const std::string bin = dir.Path("padding.bin");
+    RunTool(dir, kArmObjcopy, {"-O", "ihex", elf, hex});
+    RunTool(dir, kArmObjcopy, {"-O", "binary", "--gap-fill", "0xFF", elf, bin});
+    ASSERT_GE(FileSize(bin), 24);  // an empty section of the default script may follow
+
+    // 3 bytes of code, 13 of padding, 8 of constants.
+    const TAddressRange range{0x08000000, 0x08000017};
+    for (const std::string& file : {elf, hex}) {
+        const TLoadedImage loaded = LoadImageFile(file, TImageChoice::Auto);
+        EXPECT_EQ(loaded.Image.DataBytes(), 11u) << file;
+        EXPECT_EQ(loaded.Image.Segments().size(), 2u) << file;
+        ForEveryMode([&](int unit, bool little, bool isSigned) {
+            const TSumResult got = SumImage(
+                loaded.Image,
+                test::RangeParam(file, range.First, range.Last, unit, little, isSigned), 0xFF);
+            EXPECT_EQ(got.Total, SumFile(test::RangeParam(bin, 0, 23, unit, little, isSigned)))
+                << file << " unit " << unit << " little " << little << " signed " << isSigned;
+            EXPECT_EQ(got.Filled, 13u) << file;
+        });
+    }
+}
+
 }  // namespace
 }  // namespace kestrum
