@@ -56,8 +56,8 @@ void TFormKestrum::WireCore() {
     Core.OnAddHistory = [this] { HCBoxTgtFile->AddHistory(); };
 }
 
-TInputs TFormKestrum::ReadInputs() const {
-    TInputs inputs;
+TWindowInputs TFormKestrum::ReadInputs() const {
+    TWindowInputs inputs;
     inputs.UnitIndex = RGroupUnit->ItemIndex();
     inputs.FileText = HCBoxTgtFile->Text();
     inputs.EndianIndex = RGroupEndian->ItemIndex();

@@ -130,7 +130,7 @@ private:
     void WireEvents();
 
     // The inputs as the controls hold them, for the core.
-    TInputs ReadInputs() const;
+    TWindowInputs ReadInputs() const;
     // What the core's events show (FormKestrum.cpp, Preview.cpp).
     void WireCore();
     void ShowPreview();

@@ -1,6 +1,6 @@
-// The window's side of firmware images: which reading applies to the file, the
-// image read once for each state of the file and kept, the preview from that
-// image, and the Sum command for it.
+// The window's side of firmware images: the plan of a sum with the reading of
+// the file as the cache knows it, the preview from an image, and the Sum
+// command for it.
 #include <optional>
 
 #include "core/SumJob.h"
@@ -14,8 +14,6 @@
 namespace kestrum {
 
 namespace {
-
-constexpr char kReadingStopped[] = "読み込みを中止しました。";
 
 TImageInfo InfoOf(const TLoadedImage& loaded) {
     TImageInfo info;
@@ -45,67 +43,16 @@ bool IsImageAddressWrong(const std::string& text, const TLoadedImage* loaded) {
 
 }  // namespace
 
-const TWindowCore::TKnownReading* TWindowCore::KnownReading(const std::string& name,
-                                                            TImageChoice choice,
-                                                            TImageFormat& format) {
-    format = TImageFormat::Raw;
-    TFileStamp stamp;
-    try {
-        {
-            // A glance at the stamp, at every refresh: no watch. Closed before
-            // the next open, which Windows would refuse meanwhile.
-            const TOpenFile file(name, TOpenFile::EWatch::None);
-            stamp = FileStamp(file.Handle());
-        }
-        if (known_ && known_->FileName == name && known_->Choice == choice &&
-            known_->Stamp == stamp) {
-            format = known_->Format;
-            return &*known_;
-        }
-        format = ChooseFileFormat(name, choice);
-    } catch (const ESumError&) {
-        return nullptr;  // cannot be opened
-    }
-    if (format != TImageFormat::Raw) {
-        return nullptr;  // to be read
-    }
-    known_ = TKnownReading{name, choice, stamp, TImageFormat::Raw, nullptr, "", false};
-    return &*known_;
-}
-
-TSumPlan TWindowCore::Plan(const TInputs& inputs, const TKnownReading*& known) {
-    known = nullptr;
+TSumPlan TWindowCore::Plan(const TWindowInputs& inputs, TReadingStatus& reading) {
+    reading = {};
     return PlanSum(param_, inputs, ImageChoiceAt(inputs.ReadingIndex), inputs.FillText,
-                   [&](const std::string& name, TImageChoice choice) {
-                       TImageFormat format = TImageFormat::Raw;
-                       known = KnownReading(name, choice, format);
-                       return format;
+                   [&](const std::string& fileName, TImageChoice choice) {
+                       reading = readings_.Look(fileName, choice);
+                       return reading.Format;
                    });
 }
 
-void TWindowCore::RememberReading(const TSumJob& job, TImageFormat format) {
-    TKnownReading reading{param_.TargetFileName, choice_, job.Stamp(), format,
-                          job.Image(),           "",      false};
-    if (job.Image()) {
-        reading.Stamp = job.Image()->Stamp;
-    } else if (job.Cancelled()) {
-        // Not read again at every key press; the Sum command reads it.
-        reading.Failure = kReadingStopped;
-        reading.Stopped = true;
-    } else if (!job.Failure().empty()) {
-        reading.Failure = job.Failure();
-    } else {
-        return;
-    }
-    if (!reading.Image && !job.Unexpected()) {
-        ++imageReads_;
-    } else if (reading.Image && reading.Image != (known_ ? known_->Image : nullptr)) {
-        ++imageReads_;
-    }
-    known_ = std::move(reading);
-}
-
-void TWindowCore::ShowImagePreview(const TInputs& inputs, const TKnownReading& reading,
+void TWindowCore::ShowImagePreview(const TWindowInputs& inputs, const TReadingStatus& reading,
                                    std::uint8_t fill) {
     const bool valid = plan_.InputsValid;
     TPreview& preview = preview_;
@@ -141,16 +88,17 @@ void TWindowCore::ShowImagePreview(const TInputs& inputs, const TKnownReading& r
     preview.FileWrong = !fileValid || loaded == nullptr;
 }
 
-void TWindowCore::SumImage(const TKnownReading* known) {
+void TWindowCore::SumImage(const TWindowInputs& inputs, const TReadingStatus& reading) {
     // A file that failed to read as it is now fails again; one whose reading
-    // was stopped is read now.
-    if (known != nullptr && !known->Image && !known->Stopped) {
-        Warn(known->Failure);
+    // was stopped, or that is still to be read, is read now.
+    if (reading.State == TReadingState::Failed) {
+        Warn(reading.Failure);
         return;
     }
     TImageRun run;
+    run.Choice = ImageChoiceAt(inputs.ReadingIndex);
     run.Format = plan_.Format;
-    run.Known = known ? known->Image : nullptr;
+    run.Known = reading.Image;
     run.Fill = plan_.Fill;
     try {
         StartSum(&run);

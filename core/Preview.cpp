@@ -54,12 +54,12 @@ bool TWindowCore::FileChangedSincePreview(const TInputs& inputs) const {
     return StampOf(inputs.FileText) != previewStamp_;
 }
 
-void TWindowCore::RefreshPreview(const TInputs& inputs) {
+void TWindowCore::RefreshPreview(const TWindowInputs& inputs) {
     if (job_) {
         // The inputs cannot change meanwhile, and the file is the run's; only
         // the settings set while an image is read are followed, once it is.
-        if (readingOnly_) {
-            readingFor_ = inputs;
+        if (previewAfterReading_) {
+            previewAfterReading_ = inputs;
         }
         return;
     }
@@ -81,18 +81,18 @@ void TWindowCore::RefreshPreview(const TInputs& inputs) {
         previewStamp_ = StampOf(inputs.FileText);
         // A file read as an image is previewed from its image, read first
         // where the file has not been read as it is now.
-        const TKnownReading* known = nullptr;
-        plan_ = Plan(inputs, known);
+        TReadingStatus reading;
+        plan_ = Plan(inputs, reading);
         if (plan_.ReadsImage()) {
-            if (known == nullptr) {
-                readingFor_ = inputs;
-                choice_ = ImageChoiceAt(inputs.ReadingIndex);
+            if (reading.State == TReadingState::ToBeRead) {
                 TImageRun run;
+                run.Choice = ImageChoiceAt(inputs.ReadingIndex);
                 run.Format = plan_.Format;
                 run.Sum = false;
                 StartSum(&run);
+                previewAfterReading_ = inputs;
             } else {
-                ShowImagePreview(inputs, *known, fill.value_or(kDefaultFill));
+                ShowImagePreview(inputs, reading, fill.value_or(kDefaultFill));
             }
             Fire(OnPreviewChanged);
             return;

@@ -8,8 +8,6 @@ namespace {
 const char* const kSetAsideText =
     "設定ファイルが壊れていたため、次のファイルに移しました。設定は初期値に戻ります。";
 const char* const kCannotSaveText = "設定を保存できません。";
-const char* const kReadingValue = "Reading";
-const char* const kFillValue = "Fill";
 }  // namespace
 
 // One access object per call: the store is read once when the key is opened,
@@ -23,24 +21,24 @@ TStoredInputs LoadStoredInputs(const std::string& key) {
         TRegistry registry;
         registry.OpenKey(key, true);
         try {
-            stored.FileText = registry.ReadString("TgtFName");
-            stored.EndianIndex = registry.ReadInteger("Endian");
-            stored.UnitIndex = registry.ReadInteger("Unit");
-            stored.SignIndex = registry.ReadInteger("Sign");
-            stored.BeginText = registry.ReadString("BeginAddr");
-            stored.EndText = registry.ReadString("EndAddr");
+            stored.FileText = registry.ReadString(stored::kFileText);
+            stored.EndianIndex = registry.ReadInteger(stored::kEndianIndex);
+            stored.UnitIndex = registry.ReadInteger(stored::kUnitIndex);
+            stored.SignIndex = registry.ReadInteger(stored::kSignIndex);
+            stored.BeginText = registry.ReadString(stored::kBeginText);
+            stored.EndText = registry.ReadString(stored::kEndText);
         } catch (...) {
         }
         // Written by later versions only: each missing or damaged one keeps its default.
         try {
-            if (registry.ValueExists(kReadingValue)) {
-                stored.ReadingIndex = registry.ReadInteger(kReadingValue);
+            if (registry.ValueExists(stored::kReadingIndex)) {
+                stored.ReadingIndex = registry.ReadInteger(stored::kReadingIndex);
             }
         } catch (...) {
         }
         try {
-            if (registry.ValueExists(kFillValue)) {
-                stored.FillText = registry.ReadString(kFillValue);
+            if (registry.ValueExists(stored::kFillText)) {
+                stored.FillText = registry.ReadString(stored::kFillText);
             }
         } catch (...) {
         }
@@ -49,22 +47,22 @@ TStoredInputs LoadStoredInputs(const std::string& key) {
     return stored;
 }
 
-void SaveStoredInputs(const std::string& key, const TInputs& inputs) {
+void SaveStoredInputs(const std::string& key, const TWindowInputs& inputs) {
     try {
         TRegistry registry;
         registry.OpenKey(key, true);
         try {
-            registry.WriteString("TgtFName", inputs.FileText);
-            registry.WriteInteger("Endian", inputs.EndianIndex);
-            registry.WriteInteger("Unit", inputs.UnitIndex);
-            registry.WriteInteger("Sign", inputs.SignIndex);
-            registry.WriteString("BeginAddr", inputs.BeginText);
-            registry.WriteString("EndAddr", inputs.EndText);
+            registry.WriteString(stored::kFileText, inputs.FileText);
+            registry.WriteInteger(stored::kEndianIndex, inputs.EndianIndex);
+            registry.WriteInteger(stored::kUnitIndex, inputs.UnitIndex);
+            registry.WriteInteger(stored::kSignIndex, inputs.SignIndex);
+            registry.WriteString(stored::kBeginText, inputs.BeginText);
+            registry.WriteString(stored::kEndText, inputs.EndText);
         } catch (...) {
         }
         try {
-            registry.WriteInteger(kReadingValue, inputs.ReadingIndex);
-            registry.WriteString(kFillValue, inputs.FillText);
+            registry.WriteInteger(stored::kReadingIndex, inputs.ReadingIndex);
+            registry.WriteString(stored::kFillText, inputs.FillText);
         } catch (...) {
         }
     } catch (...) {

@@ -6,13 +6,27 @@
 #include <string>
 #include <vector>
 
-#include "engine/Param.h"
+#include "core/WindowInputs.h"
 #include "platform/Registry.h"
 
 namespace kestrum {
 
 // Where the window keeps its inputs, below HKEY_CURRENT_USER.
 inline const std::string kSettingsKey = "\\Software\\ORVELT\\Kestrum";
+
+// The names of the values under that key, in the order they are read and
+// written.
+namespace stored {
+inline constexpr const char* kFileText = "TgtFName";
+inline constexpr const char* kEndianIndex = "Endian";
+inline constexpr const char* kUnitIndex = "Unit";
+inline constexpr const char* kSignIndex = "Sign";
+inline constexpr const char* kBeginText = "BeginAddr";
+inline constexpr const char* kEndText = "EndAddr";
+// Beside the six, written by later versions.
+inline constexpr const char* kReadingIndex = "Reading";
+inline constexpr const char* kFillText = "Fill";
+}  // namespace stored
 
 // The inputs as read back, in the order they are read and written. The read
 // stops at the first value that is missing or of the wrong type: that one and
@@ -39,7 +53,7 @@ TStoredInputs LoadStoredInputs(const std::string& key);
 // Writes the six values, the addresses as typed (invalid texts too); stops at
 // the first failed write and keeps what was written before it. Then the
 // reading and the fill text, beside them. Never throws.
-void SaveStoredInputs(const std::string& key, const TInputs& inputs);
+void SaveStoredInputs(const std::string& key, const TWindowInputs& inputs);
 
 // Tells each kind of store notice once in a window's life: a reset or a lost
 // save that goes untold looks like success.

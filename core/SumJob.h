@@ -23,6 +23,7 @@ namespace kestrum {
 
 // What a run does with an image file.
 struct TImageRun {
+    TImageChoice Choice = TImageChoice::Auto;  // the reading it reads for
     TImageFormat Format = TImageFormat::IntelHex;
     // The window's image of the file, used when its stamp is the file's now.
     std::shared_ptr<const TLoadedImage> Known;
@@ -56,6 +57,7 @@ public:
     const std::shared_ptr<const TLoadedImage>& Image() const { return read_; }
     bool ReadsImage() const { return image_.has_value(); }
     TImageFormat ImageFormat() const { return image_ ? image_->Format : TImageFormat::Raw; }
+    TImageChoice ImageChoice() const { return image_ ? image_->Choice : TImageChoice::Raw; }
     // The file's stamp when the run began.
     const TFileStamp& Stamp() const { return stamp_; }
     const std::string& Failure() const { return failure_; }  // a text for the warning box

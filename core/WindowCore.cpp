@@ -24,20 +24,19 @@ bool TWindowCore::ValidateInput(const TInputs& inputs, std::string* errorText) {
     return kestrum::ValidateInput(param_, inputs, errorText, plan_.Addressing());
 }
 
-void TWindowCore::Sum(const TInputs& inputs) {
+void TWindowCore::Sum(const TWindowInputs& inputs) {
     if (job_) {
         Stop();  // the button is the stop button while a sum runs
         return;
     }
-    const TKnownReading* known = nullptr;
-    plan_ = Plan(inputs, known);
+    TReadingStatus reading;
+    plan_ = Plan(inputs, reading);
     if (!plan_.CanRun()) {
         Warn(plan_.Failure);
         return;
     }
     if (plan_.ReadsImage()) {
-        choice_ = ImageChoiceAt(inputs.ReadingIndex);
-        SumImage(known);
+        SumImage(inputs, reading);
         return;
     }
     // The run goes on by itself; FinishSum tells its outcome.
@@ -56,7 +55,7 @@ void TWindowCore::Stop() {
 
 void TWindowCore::StartSum(const TImageRun* image) {
     // The open comes first: its failure is told like any other of the run.
-    readingOnly_ = image != nullptr && !image->Sum;
+    previewAfterReading_.reset();
     job_ = std::make_unique<TSumJob>(
         param_, image ? std::optional<TImageRun>(*image) : std::optional<TImageRun>());
     const int id = ++jobId_;
@@ -108,13 +107,14 @@ void TWindowCore::FinishSum(int id) {
         std::rethrow_exception(job->Unexpected());
     }
     if (job->ReadsImage()) {
-        RememberReading(*job, job->ImageFormat());
+        readings_.Remember(param_.TargetFileName, *job);
     }
-    if (readingOnly_) {
-        readingOnly_ = false;
+    if (previewAfterReading_) {
+        const TWindowInputs inputs = std::move(*previewAfterReading_);
+        previewAfterReading_.reset();
         // Closed first: on Windows no one else may open the file meanwhile.
         job.reset();
-        RefreshPreview(readingFor_);  // what was read is shown; a failure is not told
+        RefreshPreview(inputs);  // what was read is shown; a failure is not told
         return;
     }
     if (job->Cancelled()) {
@@ -134,7 +134,7 @@ void TWindowCore::AbandonSum() {
     }
     host_.SetTimer(0);
     SetState(TSumState::Idle);
-    readingOnly_ = false;
+    previewAfterReading_.reset();
     job_.reset();  // stops the run and waits for its thread
 }
 

@@ -14,6 +14,14 @@
 // Sum moves Idle to Started, the first TimerTick Started to Showing; the run's
 // end (FinishSum, posted by its thread), Stop's cancelled run and AbandonSum
 // move back to Idle.
+//
+// TWindowCore is defined in three files, one job each:
+//   WindowCore.cpp    the Sum command, its run, its state and its result;
+//   Preview.cpp       the refresh after each change of an input, and the
+//                     preview of a raw file;
+//   ImageReading.cpp  the plan of a sum with the file's reading, and an
+//                     image's preview and Sum.
+// How the file is read is kept by a TReadingCache (ReadingCache.cpp).
 #pragma once
 
 #include <chrono>
@@ -23,7 +31,9 @@
 #include <optional>
 #include <string>
 
+#include "core/ReadingCache.h"
 #include "core/StoredInputs.h"
+#include "core/WindowInputs.h"
 #include "engine/ImageReader.h"
 #include "engine/Param.h"
 #include "engine/SumPlan.h"
@@ -107,7 +117,7 @@ public:
     std::uint64_t Filled() const { return result_ ? result_->Filled : 0; }
     // How often a file has been read as an image (a file is read once for
     // each state of it, however often the inputs change).
-    int ImageReads() const { return imageReads_; }
+    int ImageReads() const { return readings_.Reads(); }
     TSumState SumState() const { return state_; }
     bool SumRunning() const { return state_ != TSumState::Idle; }
     // The share of the running sum done, 0 to kProgressSteps.
@@ -124,10 +134,10 @@ public:
     // be read as an image that has not been read in its present state is read
     // first, as a run of its own (with its progress and stop, as a sum), and
     // the preview follows when it is done.
-    void RefreshPreview(const TInputs& inputs);
+    void RefreshPreview(const TWindowInputs& inputs);
     // The Sum command: validates and starts the run, or tells why not; while a
     // sum runs, stops it. Throws only what the exception display should show.
-    void Sum(const TInputs& inputs);
+    void Sum(const TWindowInputs& inputs);
     void Stop();
     // The timer the core asked for has fired.
     void TimerTick();
@@ -152,29 +162,13 @@ public:
     std::function<void()> OnAddHistory;
 
 private:
-    // How the current file is read, as known for the file's present state.
-    struct TKnownReading {
-        std::string FileName;
-        TImageChoice Choice = TImageChoice::Auto;
-        TFileStamp Stamp;
-        TImageFormat Format = TImageFormat::Raw;    // Raw: read as it is
-        std::shared_ptr<const TLoadedImage> Image;  // an image that was read
-        std::string Failure;                        // why it could not be read
-        bool Stopped = false;                       // the reading was stopped
-    };
-    // How the validated file is read for the choice (format): Raw also when
-    // it cannot be opened, which the raw preview and run then meet as before.
-    // The reading if it is known for the file as it is now (a raw one at
-    // once); nothing for an image still to be read.
-    const TKnownReading* KnownReading(const std::string& name, TImageChoice choice,
-                                      TImageFormat& format);
-    // The plan of a sum of the inputs, with the reading known for the file (or
-    // nothing: raw, or an image still to be read).
-    TSumPlan Plan(const TInputs& inputs, const TKnownReading*& known);
-    void RememberReading(const TSumJob& job, TImageFormat format);
-    void ShowImagePreview(const TInputs& inputs, const TKnownReading& reading, std::uint8_t fill);
+    // The plan of a sum of the inputs, and the reading of the file behind it
+    // (Raw for a raw plan).
+    TSumPlan Plan(const TWindowInputs& inputs, TReadingStatus& reading);
+    void ShowImagePreview(const TWindowInputs& inputs, const TReadingStatus& reading,
+                          std::uint8_t fill);
     // Sum, for a file read as an image.
-    void SumImage(const TKnownReading* known);
+    void SumImage(const TWindowInputs& inputs, const TReadingStatus& reading);
 
     // Throws ESumError: the file cannot be opened, no thread to be had.
     void StartSum(const TImageRun* image = nullptr);
@@ -190,13 +184,10 @@ private:
     TFileStamp previewStamp_;  // of the file the last refresh looked at
     std::optional<TSumResult> result_;
     TSumPlan plan_;  // the last one: its reading decides the range test
-    std::optional<TKnownReading> known_;
-    int imageReads_ = 0;
-    TImageChoice choice_ = TImageChoice::Auto;  // of the run that reads an image
-    // A run that only reads an image for the preview, and the inputs the
-    // preview follows with once it is done.
-    bool readingOnly_ = false;
-    TInputs readingFor_;
+    TReadingCache readings_;
+    // While a run only reads an image for the preview: the inputs the preview
+    // follows with once it is done.
+    std::optional<TWindowInputs> previewAfterReading_;
     TSumState state_ = TSumState::Idle;
     int progress_ = 0;
     std::unique_ptr<TSumJob> job_;

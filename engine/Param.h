@@ -1,4 +1,5 @@
-// The parameters of one sum and the six inputs they are filled from.
+// The parameters of one sum, the six inputs they are filled from, and the
+// default of an image's fill byte.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,8 @@ struct TParam {
     std::int32_t UnitSize = 0;      // 1, 2 or 4
 };
 
-// The inputs as the window (or the command line) holds them.
+// The inputs as the window (or the command line) holds them, which ValidateInput
+// turns into a TParam.
 struct TInputs {
     int UnitIndex = 0;  // 0, 1, 2 for 1, 2, 4 bytes; -1 when none is selected
     std::string FileText;
@@ -36,11 +38,6 @@ struct TInputs {
     int SignIndex = 0;    // 0 unsigned, 1 signed, -1 none
     std::string BeginText;
     std::string EndText;
-    // How the file is read, as an index of TImageChoice (0 auto, 1 raw, 2 Intel
-    // HEX, 3 S-record, 4 ELF; anything else reads as auto), and the fill byte
-    // of an image's gaps as typed. Validation does not look at them.
-    int ReadingIndex = 0;
-    std::string FillText{kDefaultFillText};
 };
 
 }  // namespace kestrum

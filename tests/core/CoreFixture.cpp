@@ -61,9 +61,9 @@ std::string CoreTest::WriteFile(const std::string& name, const std::vector<std::
     return dir_.Write(name, bytes);
 }
 
-TInputs CoreTest::Inputs(const std::string& file, int unit, int endian, const std::string& begin,
-                         const std::string& end, int sign) {
-    TInputs inputs;
+TWindowInputs CoreTest::Inputs(const std::string& file, int unit, int endian,
+                               const std::string& begin, const std::string& end, int sign) {
+    TWindowInputs inputs;
     inputs.UnitIndex = unit;
     inputs.FileText = file;
     inputs.EndianIndex = endian;
@@ -73,7 +73,7 @@ TInputs CoreTest::Inputs(const std::string& file, int unit, int endian, const st
     return inputs;
 }
 
-void CoreTest::RunSum(const TInputs& inputs) {
+void CoreTest::RunSum(const TWindowInputs& inputs) {
     core_->Sum(inputs);
     WaitForSum();
 }

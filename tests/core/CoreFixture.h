@@ -42,11 +42,11 @@ protected:
     std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
     std::string Path(const std::string& name) const { return dir_.Path(name); }
 
-    static TInputs Inputs(const std::string& file, int unit, int endian, const std::string& begin,
-                          const std::string& end, int sign = 0);
+    static TWindowInputs Inputs(const std::string& file, int unit, int endian,
+                                const std::string& begin, const std::string& end, int sign = 0);
 
     // The Sum command, then the run's end as the window's thread sees it.
-    void RunSum(const TInputs& inputs);
+    void RunSum(const TWindowInputs& inputs);
     void WaitForSum();
 
     TempDir dir_;

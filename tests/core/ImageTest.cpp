@@ -18,12 +18,12 @@ namespace {
 class ImageTest : public CoreTest {
 protected:
     // The preview, after the reading that it may have started.
-    void Refresh(const TInputs& inputs) {
+    void Refresh(const TWindowInputs& inputs) {
         core_->RefreshPreview(inputs);
         WaitForSum();
     }
-    static TInputs ImageInputs(const std::string& file, const std::string& begin,
-                               const std::string& end, int unit = 0) {
+    static TWindowInputs ImageInputs(const std::string& file, const std::string& begin,
+                                     const std::string& end, int unit = 0) {
         return Inputs(file, unit, 0, begin, end);
     }
 };
@@ -46,14 +46,14 @@ TEST_F(ImageTest, ThePreviewShowsWhatWasFoundAndTheUnitsFromTheImage) {
     EXPECT_FALSE(preview.FileWrong || preview.BeginWrong || preview.EndWrong);
     EXPECT_EQ(preview.EndData, "04 ");
 
-    TInputs filled = ImageInputs(hex, "7FFFFFFE", "80000005", 1);
+    TWindowInputs filled = ImageInputs(hex, "7FFFFFFE", "80000005", 1);
     filled.FillText = "a5";
     Refresh(filled);
     EXPECT_EQ(core_->Preview().EndData, "04 A5 ");
 
     // Before the image's first address: that label turns red; a fill that is
     // no byte marks the fill.
-    TInputs outside = ImageInputs(hex, "7FFFFFFD", "80000004");
+    TWindowInputs outside = ImageInputs(hex, "7FFFFFFD", "80000004");
     outside.FillText = "100";
     Refresh(outside);
     EXPECT_TRUE(core_->Preview().BeginWrong);
@@ -133,14 +133,14 @@ TEST_F(ImageTest, FailuresOfTheImageAreShownAndToldBySum) {
 
     const std::string hex = dir_.WriteText("image.hex", kHexAcross80000000);
     const struct {
-        TInputs inputs;
+        TWindowInputs inputs;
         std::string text;
     } cases[] = {
         {ImageInputs(hex, "0", "FF"), msg::kImageNoData},
         {ImageInputs(hex, "80000001", "80000000"),
          "終了アドレスは開始アドレス以上で、範囲の長さはユニットの倍数にして下さい。"},
         {[&] {
-             TInputs bad = ImageInputs(hex, "7FFFFFFE", "7FFFFFFF");
+             TWindowInputs bad = ImageInputs(hex, "7FFFFFFE", "7FFFFFFF");
              bad.FillText = "";
              return bad;
          }(),
@@ -155,7 +155,7 @@ TEST_F(ImageTest, FailuresOfTheImageAreShownAndToldBySum) {
 
 TEST_F(ImageTest, TheRawChoiceReadsTheFileAsItIs) {
     const std::string hex = dir_.WriteText("image.hex", kHexAcross80000000);
-    TInputs raw = Inputs(hex, 0, 0, "0", "1");
+    TWindowInputs raw = Inputs(hex, 0, 0, "0", "1");
     raw.ReadingIndex = static_cast<int>(TImageChoice::Raw);
     Refresh(raw);
     EXPECT_EQ(core_->ImageReads(), 0);
@@ -179,7 +179,7 @@ TEST_F(ImageTest, TheReadingAndTheFillAreStoredBesideTheSix) {
     EXPECT_EQ(stored.ReadingIndex, 0);
     EXPECT_EQ(stored.FillText, "FF");
 
-    TInputs inputs = Inputs("x", 0, 0, "0", "1");
+    TWindowInputs inputs = Inputs("x", 0, 0, "0", "1");
     inputs.ReadingIndex = 3;
     inputs.FillText = "a5";
     SaveStoredInputs(settingsKey_, inputs);

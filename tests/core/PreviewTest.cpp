@@ -9,16 +9,16 @@ namespace {
 
 class PreviewTest : public CoreTest {
 protected:
-    void Refresh(const TInputs& inputs) {
+    void Refresh(const TWindowInputs& inputs) {
         inputs_ = inputs;
         core_->RefreshPreview(inputs_);
     }
     // One input changed, as the window's change events report it.
-    void Change(const std::function<void(TInputs&)>& change) {
+    void Change(const std::function<void(TWindowInputs&)>& change) {
         change(inputs_);
         core_->RefreshPreview(inputs_);
     }
-    TInputs inputs_;
+    TWindowInputs inputs_;
 };
 
 TEST_F(PreviewTest, ShowsFirstAndLastUnitAsBytes) {
@@ -63,7 +63,7 @@ TEST_F(PreviewTest, EveryChangeClearsTheTotal) {
     RunSum(inputs_);
     ASSERT_EQ(core_->Total(), 3);
     totalChanges = 0;
-    Change([](TInputs& in) { in.SignIndex = 1; });
+    Change([](TWindowInputs& in) { in.SignIndex = 1; });
     EXPECT_EQ(core_->Total(), std::nullopt);
     EXPECT_EQ(totalChanges, 1);
 }
@@ -100,29 +100,29 @@ TEST_F(PreviewTest, MarksInvalidInputs) {
     const std::string file = WriteFile("data.bin", {0x12, 0x34, 0x56, 0x78});
     struct Step {
         const char* what;
-        std::function<void(TInputs&)> change;
+        std::function<void(TWindowInputs&)> change;
         bool fileWrong, beginWrong, endWrong;
         bool dataShown = false;
     };
     const Step steps[] = {
         {"valid range 0..2 of 1-byte units",
-         [&](TInputs& in) { in = Inputs(file, 0, 0, "0", "2"); }, false, false, false, true},
-        {"empty start: 0..2 still fits 1-byte units", [](TInputs& in) { in.BeginText = ""; }, false,
-         true, false},
-        {"empty start: 0..2 does not fit 2-byte units", [](TInputs& in) { in.UnitIndex = 1; },
+         [&](TWindowInputs& in) { in = Inputs(file, 0, 0, "0", "2"); }, false, false, false, true},
+        {"empty start: 0..2 still fits 1-byte units", [](TWindowInputs& in) { in.BeginText = ""; },
+         false, true, false},
+        {"empty start: 0..2 does not fit 2-byte units", [](TWindowInputs& in) { in.UnitIndex = 1; },
          false, true, true},
-        {"empty file field keeps the address marks", [](TInputs& in) { in.FileText = ""; }, true,
-         true, true},
-        {"empty file field: 0..2 fits 1-byte units again", [](TInputs& in) { in.UnitIndex = 0; },
+        {"empty file field keeps the address marks", [](TWindowInputs& in) { in.FileText = ""; },
+         true, true, true},
+        {"empty file field: 0..2 fits 1-byte units again",
+         [](TWindowInputs& in) { in.UnitIndex = 0; }, true, true, false},
+        {"empty file field, 2-byte units: marks kept", [](TWindowInputs& in) { in.UnitIndex = 1; },
          true, true, false},
-        {"empty file field, 2-byte units: marks kept", [](TInputs& in) { in.UnitIndex = 1; }, true,
-         true, false},
         {"end before start with a valid file",
-         [&](TInputs& in) { in = Inputs(file, 0, 0, "3", "1"); }, false, true, true},
+         [&](TWindowInputs& in) { in = Inputs(file, 0, 0, "3", "1"); }, false, true, true},
         {"an accepted start with a rejected end is judged with the earlier end",
-         [](TInputs& in) { in.EndText = "zz"; }, false, true, true},
+         [](TWindowInputs& in) { in.EndText = "zz"; }, false, true, true},
         {"... and the start accepted again: 0..1, the end of the last accepted range",
-         [](TInputs& in) { in.BeginText = "0"; }, false, false, true},
+         [](TWindowInputs& in) { in.BeginText = "0"; }, false, false, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

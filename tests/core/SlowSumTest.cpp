@@ -47,7 +47,7 @@ protected:
         standin::HoldReadsAfter(readsThrough);
         // Read raw: the automatic choice first reads the file's head on this
         // thread, and the hold counts every read.
-        TInputs slow = Inputs(kFile, 0, 0, "0", kEnd);
+        TWindowInputs slow = Inputs(kFile, 0, 0, "0", kEnd);
         slow.ReadingIndex = static_cast<int>(TImageChoice::Raw);
         core_->Sum(slow);
     }

@@ -36,7 +36,7 @@ TEST_F(SumTest, InvalidInputWarnsAndChangesNothing) {
     const std::string good = WriteFile("good.bin", {0x01, 0x02});
     std::filesystem::create_directory(Path("folder"));
     struct Case {
-        TInputs inputs;
+        TWindowInputs inputs;
         const char* text;
     };
     const Case cases[] = {
@@ -65,7 +65,7 @@ TEST_F(SumTest, RunFailureWarnsAndLeavesTheTotal) {
     const std::string good = WriteFile("good.bin", {0xFF, 0xFF});
     const std::string shortFile = WriteFile("short.bin", {0xFF});
     struct Case {
-        TInputs inputs;
+        TWindowInputs inputs;
         const char* text;
     };
     const Case cases[] = {

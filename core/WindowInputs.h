@@ -1,0 +1,18 @@
+// The window's inputs: the six that every sum is validated from, and beside
+// them how the file is read and the fill byte of an image's gaps.
+#pragma once
+
+#include <string>
+
+#include "engine/Param.h"
+
+namespace kestrum {
+
+struct TWindowInputs : TInputs {
+    // An index of TImageChoice in the order of kReadings (0 auto, 1 raw, ...;
+    // anything else reads as auto), and the fill byte as typed.
+    int ReadingIndex = 0;
+    std::string FillText{kDefaultFillText};
+};
+
+}  // namespace kestrum
