@@ -131,10 +131,11 @@ void Prepare(const TOptions& options, const std::string& path) {
 std::uint8_t ReadOnly(const std::string& path, std::uint64_t bytes, int readers) {
     const kestrum::TOpenFile file(path);
     std::atomic<std::uint8_t> seen{0};
-    if (!kestrum::ReadRange(file.Handle(), 0, bytes, readers,
-                            [&seen](int, const std::uint8_t* data, std::size_t count) {
-                                seen.fetch_xor(data[count - 1], std::memory_order_relaxed);
-                            })) {
+    if (!kestrum::ReadRange(
+            file.Handle(), 0, bytes, readers,
+            [&seen](int, std::uint64_t, const std::uint8_t* data, std::size_t count) {
+                seen.fetch_xor(data[count - 1], std::memory_order_relaxed);
+            })) {
         Die("short read");
     }
     return seen.load();

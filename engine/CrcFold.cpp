@@ -9,9 +9,7 @@
 // at a time; the last 16 bytes it holds, and what is left over, go through the
 // tables. The byte shuffle of each load puts the bytes in the order the CRC
 // takes them: highest power first for a plain register, reversed units.
-#include <emmintrin.h>
-#include <tmmintrin.h>
-#include <wmmintrin.h>
+#include <immintrin.h>
 
 #include "engine/Crc.h"
 

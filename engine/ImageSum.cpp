@@ -14,12 +14,18 @@ namespace kestrum {
 namespace {
 
 // Takes the range's bytes piece by piece, data and fill in turn, and adds them
-// up unit by unit. A unit that a piece boundary cuts is put together in a
-// small carry; whole units of fill are counted at once, all being alike.
+// up unit by unit, into the CRC too when there is one. A unit that a piece
+// boundary cuts is put together in a small carry; whole units of fill are
+// counted at once, all being alike.
 class TPieceSummer {
 public:
-    explicit TPieceSummer(const TParam& param)
-        : param_(param), unit_(static_cast<std::size_t>(param.UnitSize)), blocks_(param) {}
+    TPieceSummer(const TParam& param, const TCrc* crc)
+        : param_(param),
+          unit_(static_cast<std::size_t>(param.UnitSize)),
+          crcUnit_(CrcUnitBytes(param)),
+          blocks_(param),
+          crc_(crc),
+          crcRegister_(crc != nullptr ? crc->Start() : 0) {}
 
     void AddData(const std::uint8_t* bytes, std::size_t count) {
         while (carried_ > 0 && count > 0) {
@@ -29,6 +35,9 @@ public:
         const std::size_t whole = count - count % unit_;
         if (whole > 0) {
             blocks_.Add(bytes, whole);
+            if (crc_ != nullptr) {
+                crcRegister_ = crc_->Add(crcRegister_, bytes, whole, crcUnit_);
+            }
         }
         for (std::size_t i = whole; i < count; ++i) {
             Carry(bytes[i]);
@@ -41,9 +50,14 @@ public:
             --count;
         }
         const std::uint8_t unit[4] = {fill, fill, fill, fill};
+        const std::uint64_t whole = count - count % unit_;
         // Wrapping unsigned arithmetic; the true total fits in 64 bits.
-        fillTotal_ += count / unit_ * static_cast<std::uint64_t>(DecodeUnit(param_, unit));
-        for (std::uint64_t i = 0; i < count % unit_; ++i) {
+        fillTotal_ += whole / unit_ * static_cast<std::uint64_t>(DecodeUnit(param_, unit));
+        if (crc_ != nullptr) {
+            // A unit of fill reads the same in either order.
+            crcRegister_ = crc_->AddFill(crcRegister_, fill, whole);
+        }
+        for (std::uint64_t i = whole; i < count; ++i) {
             Carry(fill);
         }
     }
@@ -51,6 +65,8 @@ public:
     std::int64_t Total() const {
         return static_cast<std::int64_t>(static_cast<std::uint64_t>(blocks_.Total()) + fillTotal_);
     }
+
+    std::uint64_t Crc() const { return crc_ != nullptr ? crc_->Value(crcRegister_) : 0; }
 
 private:
     void Carry(std::uint8_t byte) {
@@ -60,13 +76,19 @@ private:
         ++carried_;
         if (carried_ == unit_) {
             blocks_.Add(carry_, unit_);
+            if (crc_ != nullptr) {
+                crcRegister_ = crc_->Add(crcRegister_, carry_, unit_, crcUnit_);
+            }
             carried_ = 0;
         }
     }
 
     const TParam& param_;
     std::size_t unit_;
+    int crcUnit_;
     TBlockSummer blocks_;
+    const TCrc* crc_;
+    std::uint64_t crcRegister_;
     std::uint8_t carry_[4] = {};
     std::size_t carried_ = 0;
     std::uint64_t fillTotal_ = 0;
@@ -105,25 +127,40 @@ TAddressRange ImageRange(const TParam& param) {
 }
 
 TSumResult SumImage(const TMemoryImage& image, const TParam& param, std::uint8_t fill) {
+    return SumImage(image, param, fill, TRunExtras{});
+}
+
+TSumResult SumImage(const TMemoryImage& image, const TParam& param, std::uint8_t fill,
+                    const TRunExtras& extras) {
     RequireSupportedUnit(param.UnitSize);
-    TPieceSummer summer(param);
+    TPieceSummer summer(param, extras.Crc);
     TSumResult result;
     bool anyData = false;
+    std::uint64_t offset = 0;  // of the next piece, from the range's start
     WalkRange(
         image, ImageRange(param),
         [&](const std::uint8_t* bytes, std::size_t count) {
-            summer.AddData(bytes, count);
+            const TKeptParts kept = KeptParts(extras, offset, count);
+            summer.AddData(bytes, static_cast<std::size_t>(kept.FirstCount));
+            summer.AddData(bytes + kept.SecondOffset, static_cast<std::size_t>(kept.SecondCount));
+            offset += count;
             anyData = true;
         },
         [&](std::uint64_t, std::uint64_t count) {
-            summer.AddFill(fill, count);
-            result.Filled += count;
+            const TKeptParts kept = KeptParts(extras, offset, count);
+            summer.AddFill(fill, kept.FirstCount);
+            summer.AddFill(fill, kept.SecondCount);
+            result.Filled += kept.FirstCount + kept.SecondCount;
+            offset += count;
             return true;
         });
     if (!anyData) {
         throw ESumError(msg::kImageNoData);
     }
     result.Total = summer.Total();
+    if (extras.Crc != nullptr) {
+        result.Crc = SumCrc(*extras.Crc, summer.Crc());
+    }
     return result;
 }
 

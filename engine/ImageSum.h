@@ -11,6 +11,7 @@
 
 #include "engine/MemoryImage.h"
 #include "engine/Param.h"
+#include "engine/RunExtras.h"
 #include "engine/SumResult.h"
 
 namespace kestrum {
@@ -28,6 +29,11 @@ TAddressRange ImageRange(const TParam& param);
 // image's bytes with the gaps filled. Throws ESumError(kImageNoData) when the
 // range holds no data of the image at all. The range must pass IsImageRangeValid (Validation).
 TSumResult SumImage(const TMemoryImage& image, const TParam& param, std::uint8_t fill);
+
+// The same, with the CRC of the same units and a stretch of the range left
+// out as extras say (the filled count leaves it out too).
+TSumResult SumImage(const TMemoryImage& image, const TParam& param, std::uint8_t fill,
+                    const TRunExtras& extras);
 
 // The first stretch of the range that holds no data, or nothing.
 std::optional<TAddressRange> FirstGap(const TMemoryImage& image, TAddressRange range);

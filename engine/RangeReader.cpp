@@ -66,7 +66,7 @@ void ReadBlocks(TRangeWork& work, int reader, const TPageBuffer& buffer) {
             work.shortRead.store(true, std::memory_order_relaxed);
             break;
         }
-        work.sink(reader, buffer.Data(), want);
+        work.sink(reader, offset, buffer.Data(), want);
         if (work.monitor != nullptr) {
             work.monitor->Advance(want);
         }

@@ -30,8 +30,10 @@ inline constexpr int kDiskReaders = 2;
 int ReadersFor(std::uint64_t bytes);
 
 // Called on the reading thread with the block it read: reader is 0 for the
-// calling thread, 1 ... readers - 1 for the others. Must not throw.
-using TBlockSink = std::function<void(int reader, const std::uint8_t* bytes, std::size_t count)>;
+// calling thread, 1 ... readers - 1 for the others; offset is the block's
+// from the range's start. Must not throw.
+using TBlockSink = std::function<void(int reader, std::uint64_t offset, const std::uint8_t* bytes,
+                                      std::size_t count)>;
 
 // Reads bytes bytes of file from begin on, in blocks of kSumBlockBytes handed
 // out in file order, on as many as readers threads (the calling one among

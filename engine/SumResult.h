@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/CrcModel.h"
+
 namespace kestrum {
 
 // A CRC computed over the same range as the total.
@@ -14,13 +16,17 @@ struct TSumCrc {
     std::string Name;  // the algorithm's name
     int Width = 0;     // bits
     std::uint64_t Value = 0;
+    TCrcModel Model;
 };
 
 // A value the sum was checked against, and whether it matched.
 struct TSumCheck {
-    std::string Form;  // the form or CRC that was checked
-    std::uint64_t Expected = 0;
+    std::string Form;            // the form or CRC that was checked
+    std::uint64_t Expected = 0;  // the value stored in the file
     bool Matches = false;
+    std::uint64_t Computed = 0;  // the form's value, or the CRC, of the rest of the range
+    std::uint32_t Address = 0;   // where the stored value starts
+    int Bytes = 0;               // how many bytes it has
 };
 
 struct TSumResult {

@@ -7,10 +7,16 @@
 #include "engine/OpenFile.h"
 #include "engine/Param.h"
 #include "engine/RangeReader.h"
+#include "engine/RunExtras.h"
 #include "engine/SumMonitor.h"
 #include "platform/File.h"
 
 namespace kestrum {
+
+struct TRunTotals {
+    std::int64_t Total = 0;
+    std::uint64_t Crc = 0;  // the CRC's value, when the extras asked for one
+};
 
 // Seeks to BeginAddress and adds every unit through EndAddress into a signed
 // 64-bit total, reading in large blocks on as many threads as ReadersFor the
@@ -30,6 +36,15 @@ std::int64_t SumRange(const TParam& param, THandle file, TSumMonitor* monitor = 
 // ends inside the range): the user is told that the file changed.
 std::int64_t SumOpenFile(const TParam& param, const TOpenFile& file,
                          TSumMonitor* monitor = nullptr);
+
+// The same runs, with a CRC of the same units computed as they are added
+// (each reader's blocks apart, joined in file order at the end) and a stretch
+// of the range left out, as extras say.
+TRunTotals RunRange(const TParam& param, THandle file, const TRunExtras& extras,
+                    TSumMonitor* monitor = nullptr, int readers = 0);
+TRunTotals RunOpenFile(const TParam& param, const TOpenFile& file, const TRunExtras& extras,
+                       TSumMonitor* monitor = nullptr);
+TRunTotals RunFile(const TParam& param, const TRunExtras& extras, TSumMonitor* monitor = nullptr);
 
 // Opens, sums, checks that the file did not change meanwhile and closes, in
 // one call (for the command line and tests).

@@ -32,7 +32,7 @@ std::map<std::thread::id, int> BlocksByThread(ECache cache, bool rotating) {
     standin::HoldReadsAfter(0);
     std::thread run([&] {
         whole = ReadRange(file, 0, kBlocks * kSumBlockBytes, 8,
-                          [&](int, const std::uint8_t*, std::size_t) {
+                          [&](int, std::uint64_t, const std::uint8_t*, std::size_t) {
                               const std::lock_guard guard(lock);
                               ++blocks[std::this_thread::get_id()];
                           });
