@@ -23,9 +23,13 @@ void SelectValue(QLabel* label) {
     label->setSelection(0, static_cast<int>(Value(label).size()));
 }
 
+// Found again by its name: a class without the meta-object macro cannot be
+// looked up by type, and this one needs no signals of its own.
+constexpr char kFilterName[] = "kestrumValueLabelFilter";
+
 class ValueLabelFilter : public QObject {
 public:
-    using QObject::QObject;
+    explicit ValueLabelFilter(QObject* parent) : QObject(parent) { setObjectName(kFilterName); }
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
@@ -72,7 +76,7 @@ void SetValueSelectable(QLabel* label, bool selectable) {
     // By mouse only: a keyboard caret would also put the label in the Tab chain.
     // Qt gives a selectable label click focus, so Ctrl+C copies the selection.
     label->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
-    auto* filter = label->findChild<ValueLabelFilter*>(QString(), Qt::FindDirectChildrenOnly);
+    QObject* filter = label->findChild<QObject*>(kFilterName, Qt::FindDirectChildrenOnly);
     if (selectable && !filter) {
         label->installEventFilter(new ValueLabelFilter(label));
     } else if (!selectable && filter) {
