@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
         }
     }
     const std::string end = [&] {
-        char text[16];
+        char text[17];  // 16 hexadecimal digits and the end
         std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(bytes - 1));
         return std::string(text);
     }();

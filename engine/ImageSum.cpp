@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/BlockSummer.h"
 #include "engine/ImageMessages.h"
@@ -180,7 +181,10 @@ std::int64_t ImageUnit(const TMemoryImage& image, const TParam& param, std::uint
                        std::uint8_t fill) {
     RequireSupportedUnit(param.UnitSize);
     std::uint8_t unit[4];
-    for (std::int32_t k = 0; k < param.UnitSize; ++k) {
+    // Bounded by the buffer as well: the compiler cannot tell that the check
+    // above keeps the unit within it.
+    for (std::size_t k = 0; k < std::size(unit) && k < static_cast<std::size_t>(param.UnitSize);
+         ++k) {
         unit[k] = image.ByteAt(address + static_cast<std::uint32_t>(k)).value_or(fill);
     }
     if (param.LittleEndian) {
