@@ -95,13 +95,32 @@ if [ "$gui" = ON ] && [ -f "$desktop" ]; then
   # The window's X11 class is the program's name, whatever it was started as.
   wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
   [ "$wm_class" = "$exec_name" ] || fail "the desktop entry's StartupWMClass is '$wm_class', not the window's class $exec_name"
+  # "Open with" offers the window for the types it reads: each one that the
+  # system's MIME database knows (shared-mime-info has ELF executables, no Intel
+  # HEX or S-record), and never any file at all.
+  mime_types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' ')
+  [ -n "$mime_types" ] || fail "the desktop entry lists no MimeType"
+  for type in $mime_types; do
+    [ "$type" != application/octet-stream ] || fail "the desktop entry offers the window for any file"
+    grep -qx "$type" /usr/share/mime/types || fail "the desktop entry lists $type, which shared-mime-info does not know"
+  done
   icon_name=$(sed -n 's/^Icon=//p' "$desktop")
   [ "$icon_name" = "$app_id" ] || fail "the desktop entry names icon '$icon_name', not $app_id"
 
   echo "-- appstreamcli validate-tree"
   # Checks the metainfo and that its launchable desktop entry is installed;
   # --strict fails on warnings and infos, pedantic hints may stay.
-  appstreamcli validate-tree --no-net --strict --explain "$prefix" || fail "appstreamcli validate-tree"
+  # AppStream 1.0 (Debian 13) wants a developer element and a homepage. The
+  # metainfo keeps developer_name, the one that AppStream 0.16 (Debian 12)
+  # reads, and names no homepage while the project has no public address; so
+  # those three notes alone do not fail.
+  overrides=()
+  if [[ $(appstreamcli --version) =~ version:\ ([0-9]+)\. ]] && [ "${BASH_REMATCH[1]}" -ge 1 ]; then
+    # One option with every tag: of several, the last one alone counts.
+    overrides=(--override=developer-name-tag-deprecated=pedantic,developer-info-missing=pedantic,url-homepage-missing=pedantic)
+  fi
+  appstreamcli validate-tree --no-net --strict --explain "${overrides[@]}" "$prefix" ||
+    fail "appstreamcli validate-tree"
 fi
 
 echo "-- man --warnings"

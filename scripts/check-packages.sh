@@ -36,8 +36,13 @@ check_deb() {
 
   echo "-- lintian"
   # Infos may stay; errors and warnings fail. Lintian warns about running as
-  # root, which CI does.
-  lintian --fail-on error,warning --info "$deb" 2> >(grep -v 'running with root' >&2) ||
+  # root, which CI does. Debian 13's lintian fails the metainfo for having no
+  # homepage, which the project does not have yet; check-install.sh validates
+  # the same file strictly and lets only that note and the developer tag pass.
+  local suppressed=()
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards '*.metainfo.xml' | grep -q '<url type="homepage">' ||
+    suppressed=(--suppress-tags appstream-metadata-validation-failed)
+  lintian --fail-on error,warning --info "${suppressed[@]}" "$deb" 2> >(grep -v 'running with root' >&2) ||
     fail "lintian reports errors or warnings"
 
   # Installed without recommendations, the window must still draw Japanese.

@@ -6,20 +6,21 @@
 #   scripts/package.sh [--deb | --windows]
 # --deb builds only the Debian package, --windows only the Windows ones (and
 # fails where they cannot be built); the packages of the other kind already in
-# build/packages/ stay.
+# build/packages/ stay. Each installs only what its packages need
+# (scripts/install-deps.sh deb, windows, or packages for both).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-deb=1 windows=1
+deb=1 windows=1 needs=packages
 case "${1:-}" in
   "") ;;
-  --deb) windows=0 ;;
-  --windows) deb=0 ;;
+  --deb) windows=0 needs=deb ;;
+  --windows) deb=0 needs=windows ;;
   *)
     echo "usage: $0 [--deb | --windows]" >&2
     exit 2
     ;;
 esac
-scripts/install-deps.sh test
+scripts/install-deps.sh "$needs"
 
 out=build/packages
 mkdir -p "$out"
@@ -48,10 +49,10 @@ if [ "$windows" = 1 ]; then
     rm -f "$out"/*.zip "$out"/*-setup.exe
     cp build/windows/packages/*.zip build/windows/packages/*-setup.exe "$out"/
   elif [ "$deb" = 0 ]; then
-    echo "The Windows packages need MinGW-w64 and NSIS (scripts/install-deps.sh test installs them as root)." >&2
+    echo "The Windows packages need MinGW-w64 and NSIS (scripts/install-deps.sh windows installs them as root)." >&2
     exit 1
   else
-    echo "Windows packages skipped: they need MinGW-w64 and NSIS (scripts/install-deps.sh test)."
+    echo "Windows packages skipped: they need MinGW-w64 and NSIS (scripts/install-deps.sh windows)."
   fi
 fi
 ls "$out"/*
