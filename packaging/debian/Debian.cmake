@@ -47,11 +47,13 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 # CPack puts the summary first and indents this long description itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Kestrum adds up the raw data of any file. Name a file, choose how its bytes
-are read (big or little endian; units of 1, 2 or 4 bytes; unsigned or
-signed) and type a start and an end address in hexadecimal: Kestrum adds
-every unit of that inclusive range into a signed 64-bit total, shown in
-decimal and hexadecimal.
+    "Kestrum adds up the data of a file over an address range: a raw file (a
+binary, a dump) by its byte offsets, or a firmware image in Intel HEX,
+Motorola S-record or ELF format as the memory it describes, at the device's
+addresses, with the gaps read as a fill byte (FF unless chosen otherwise).
+Units of 1, 2 or 4 bytes, big or little endian, unsigned or signed, are added
+into a signed 64-bit total, shown in decimal and hexadecimal with the 8, 16
+and 32-bit checksums that ROM headers store.
 
 The package holds the window, kestrum, whose texts are in Japanese, and the
 command kestrum-sum, which prints the same total for scripts and build
