@@ -85,13 +85,18 @@ const char* UsageDetails() {
            "  --no-fill  a range with addresses that the image leaves out fails\n"
            "  --info FILE\n"
            "             prints the format, the data ranges and the byte counts\n"
-           "  --         ends the options (for a START such as -1)\n"
+           "  --         ends the options (for a FILE such as -dump.bin)\n"
            "  --help     prints this text (also -h, and /? alone)\n"
            "  --version  prints the version (also -V)\n"
            "Checksum forms, in zero-padded upper-case hexadecimal:\n"
            "  sum8 sum16 sum32  the total modulo 2^8, 2^16, 2^32\n"
            "  neg8 neg16 neg32  two's complement: the total plus it is 0 modulo 2^n\n"
-           "  not8 not16 not32  one's complement: the sum plus it is all ones\n";
+           "  not8 not16 not32  one's complement: the sum plus it is all ones\n"
+           "Exit codes:\n"
+           "  0    the result was printed\n"
+           "  1    the sum failed, or its result could not be written\n"
+           "  2    the command line is wrong\n"
+           "  130  stopped by Ctrl+C\n";
 }
 
 const char* VersionLine() {
