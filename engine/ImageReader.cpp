@@ -8,6 +8,7 @@
 #include "engine/Messages.h"
 #include "engine/OpenFile.h"
 #include "engine/SumMonitor.h"
+#include "engine/TextRecords.h"
 
 namespace kestrum {
 
@@ -85,20 +86,13 @@ TImageFormat DetectImageFormat(const TImageSource& source) {
     }
     const TMemorySource start(head);
     TLineReader lines(start, nullptr);
-    while (lines.Next()) {
-        if (lines.Line().empty()) {
-            continue;
-        }
-        // A line cut off by the end of what was looked at is no valid record.
-        if (lines.TooLong()) {
-            break;
-        }
+    // A line cut off by the end of what was looked at is no valid record.
+    if (NextFilledLine(lines) && !lines.TooLong()) {
         for (const TReading& row : kReadings) {
             if (row.Recognition == TRecognition::FirstLine && row.Recognises(lines.Line())) {
                 return *row.Format;
             }
         }
-        break;
     }
     return TImageFormat::Raw;
 }

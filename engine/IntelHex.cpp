@@ -60,40 +60,33 @@ TRecordProblem Decode(std::string_view line, THexRecord& record) {
 }  // namespace
 
 bool IsIntelHexRecord(std::string_view line) {
-    THexRecord record;
-    return Decode(line, record) == TRecordProblem::None;
+    return IsValidRecord<THexRecord>(line, Decode);
 }
 
 void ParseIntelHex(const TImageSource& source, TRecordSink& sink, TSumMonitor* monitor) {
-    TLineReader lines(source, monitor);
-    THexRecord record;
     std::uint64_t base = 0;
-    while (lines.Next()) {
-        if (lines.Line().empty()) {
-            continue;
-        }
-        const std::uint64_t line = lines.Number();
-        ThrowRecordProblem(lines.TooLong() ? TRecordProblem::Bad : Decode(lines.Line(), record),
-                           line);
+    const auto use = [&](const THexRecord& record, std::uint64_t line) {
         switch (record.Type()) {
             case kData:
                 // Offsets run on past 64 KiB rather than wrapping within the segment.
                 SendRecordData(sink, base + record.Offset(), record.Data(), record.DataCount(),
                                line);
-                break;
+                return true;
             case kEnd:
-                return;  // whatever follows is not part of the file
+                return false;
             case kExtendedSegment:
                 base = std::uint64_t{BigEndianValue(record.Data(), 2)} << 4;
-                break;
+                return true;
             case kExtendedLinear:
                 base = std::uint64_t{BigEndianValue(record.Data(), 2)} << 16;
-                break;
+                return true;
             default:
-                break;  // a start address: no data
+                return true;  // a start address: no data
         }
+    };
+    if (!ReadRecords<THexRecord>(source, monitor, Decode, use)) {
+        throw ESumError(msg::kImageNoEnd);
     }
-    throw ESumError(msg::kImageNoEnd);
 }
 
 }  // namespace kestrum

@@ -40,43 +40,36 @@ TRecordProblem Decode(std::string_view line, TSRecord& record) {
 }  // namespace
 
 bool IsSRecordLine(std::string_view line) {
-    TSRecord record;
-    return Decode(line, record) == TRecordProblem::None;
+    return IsValidRecord<TSRecord>(line, Decode);
 }
 
 void ParseSRecord(const TImageSource& source, TRecordSink& sink, TSumMonitor* monitor) {
-    TLineReader lines(source, monitor);
-    TSRecord record;
     std::uint64_t dataRecords = 0;
-    while (lines.Next()) {
-        if (lines.Line().empty()) {
-            continue;
-        }
-        const std::uint64_t line = lines.Number();
-        ThrowRecordProblem(lines.TooLong() ? TRecordProblem::Bad : Decode(lines.Line(), record),
-                           line);
+    const auto use = [&](const TSRecord& record, std::uint64_t line) {
         switch (record.Type) {
             case 1:
             case 2:
             case 3:
                 ++dataRecords;
                 SendRecordData(sink, record.Address(), record.Data(), record.DataCount(), line);
-                break;
+                return true;
             case 5:
             case 6:
                 if (record.Address() != dataRecords) {
                     throw ESumError(msg::RecordCountText(line));
                 }
-                break;
+                return true;
             case 7:
             case 8:
             case 9:
-                return;  // whatever follows is not part of the file
+                return false;
             default:
-                break;  // S0: a header, no data
+                return true;  // S0: a header, no data
         }
+    };
+    if (!ReadRecords<TSRecord>(source, monitor, Decode, use)) {
+        throw ESumError(msg::kImageNoEnd);
     }
-    throw ESumError(msg::kImageNoEnd);
 }
 
 }  // namespace kestrum

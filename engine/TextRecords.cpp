@@ -69,6 +69,15 @@ void SendRecordData(TRecordSink& sink, std::uint64_t address, const std::uint8_t
     sink.Data(static_cast<std::uint32_t>(address), bytes, count, line);
 }
 
+bool NextFilledLine(TLineReader& lines) {
+    while (lines.Next()) {
+        if (!lines.Line().empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ThrowRecordProblem(TRecordProblem problem, std::uint64_t line) {
     switch (problem) {
         case TRecordProblem::None:

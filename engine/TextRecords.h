@@ -39,4 +39,36 @@ void SendRecordData(TRecordSink& sink, std::uint64_t address, const std::uint8_t
 // Throws the text that goes with a problem on that line; nothing for None.
 void ThrowRecordProblem(TRecordProblem problem, std::uint64_t line);
 
+// Moves to the next line that holds anything, passing over blank ones; false
+// at the end of the source.
+bool NextFilledLine(TLineReader& lines);
+
+// Whether decode takes one line (without its line end) as a complete, valid
+// record, as the automatic choice of the format asks of a file's first record.
+template <typename TRecord, typename Decode>
+bool IsValidRecord(std::string_view line, Decode decode) {
+    TRecord record;
+    return decode(line, record) == TRecordProblem::None;
+}
+
+// Reads a text format's records in file order: each line that is not blank is
+// decoded into a TRecord by decode, which gives its problem (a line too long
+// for any record is Bad), and a record with no problem goes to
+// use(record, line number), which returns false at the end record. Returns
+// whether an end record came; what its absence means is the format's to say.
+template <typename TRecord, typename Decode, typename Use>
+bool ReadRecords(const TImageSource& source, TSumMonitor* monitor, Decode decode, Use use) {
+    TLineReader lines(source, monitor);
+    TRecord record;
+    while (NextFilledLine(lines)) {
+        const std::uint64_t line = lines.Number();
+        ThrowRecordProblem(lines.TooLong() ? TRecordProblem::Bad : decode(lines.Line(), record),
+                           line);
+        if (!use(record, line)) {
+            return true;  // whatever follows is not part of the file
+        }
+    }
+    return false;
+}
+
 }  // namespace kestrum

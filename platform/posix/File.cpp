@@ -28,6 +28,41 @@ bool IsValidFd(THandle handle) {
     return handle >= 0 && handle <= INT_MAX;
 }
 
+// How a read in parts ended: the bytes read, and the errno of the part that
+// failed (0 when the parts ran to the end, or to the end of the file).
+struct TPartsRead {
+    std::size_t Done = 0;
+    int Error = 0;
+};
+
+// Reads count bytes in parts, readPart(into, want, done) reading the part
+// that follows the done bytes; a part cut short by a signal is asked again.
+// Stops at the end of the file, a failure, or nothing available yet (EAGAIN):
+// what has not arrived counts as none.
+template <typename ReadPart>
+TPartsRead ReadInParts(void* buffer, std::size_t count, ReadPart readPart) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    TPartsRead read;
+    while (read.Done < count) {
+        // One read must not ask for more than SSIZE_MAX.
+        const std::size_t want = std::min<std::size_t>(count - read.Done, std::size_t{1} << 30);
+        const ssize_t got = readPart(out + read.Done, want, read.Done);
+        if (got > 0) {
+            read.Done += static_cast<std::size_t>(got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            read.Error = got < 0 ? errno : 0;
+            break;
+        }
+    }
+    return read;
+}
+
+off_t OffsetAfter(std::int64_t offset, std::size_t done) {
+    return static_cast<off_t>(offset + static_cast<std::int64_t>(done));
+}
+
 }  // namespace
 
 bool FileExists(const std::string& fileName) {
@@ -95,68 +130,38 @@ std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
     if (!IsValidFd(handle)) {
         return 0;
     }
-    auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        // One read() must not ask for more than SSIZE_MAX.
-        const std::size_t want = std::min<std::size_t>(count - done, std::size_t{1} << 30);
-        const ssize_t got = ::read(ToFd(handle), out + done, want);
-        if (got > 0) {
-            done += static_cast<std::size_t>(got);
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else {
-            // End of file, a read error, or nothing available yet (EAGAIN on a
-            // non-blocking device): what has not arrived counts as none.
-            break;
-        }
-    }
-    return done;
+    return ReadInParts(buffer, count,
+                       [handle](unsigned char* into, std::size_t want, std::size_t) {
+                           return ::read(ToFd(handle), into, want);
+                       })
+        .Done;
 }
 
 std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
     if (!IsValidFd(handle) || offset < 0) {
         return 0;
     }
-    auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const std::size_t want = std::min<std::size_t>(count - done, std::size_t{1} << 30);
-        const ssize_t got = ::pread(ToFd(handle), out + done, want,
-                                    static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (got > 0) {
-            done += static_cast<std::size_t>(got);
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;  // as in FileRead
-        }
-    }
-    return done;
+    return ReadInParts(buffer, count,
+                       [handle, offset](unsigned char* into, std::size_t want, std::size_t done) {
+                           return ::pread(ToFd(handle), into, want, OffsetAfter(offset, done));
+                       })
+        .Done;
 }
 
 std::size_t FileReadAtCached(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
     if (!IsValidFd(handle) || offset < 0) {
         return 0;
     }
-    auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        iovec part{out + done, std::min<std::size_t>(count - done, std::size_t{1} << 30)};
-        const ssize_t got =
-            ::preadv2(ToFd(handle), &part, 1,
-                      static_cast<off_t>(offset + static_cast<std::int64_t>(done)), RWF_NOWAIT);
-        if (got > 0) {
-            done += static_cast<std::size_t>(got);
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else if (got < 0 && done == 0 && (errno == EOPNOTSUPP || errno == ENOSYS)) {
-            return kCacheUnknown;  // a file system (or kernel) without such reads
-        } else {
-            break;  // EAGAIN: the rest is not in memory; or the end of the file
-        }
+    // EAGAIN ends it where the rest is not in memory.
+    const TPartsRead read = ReadInParts(
+        buffer, count, [handle, offset](unsigned char* into, std::size_t want, std::size_t done) {
+            iovec part{into, want};
+            return ::preadv2(ToFd(handle), &part, 1, OffsetAfter(offset, done), RWF_NOWAIT);
+        });
+    if (read.Done == 0 && (read.Error == EOPNOTSUPP || read.Error == ENOSYS)) {
+        return kCacheUnknown;  // a file system (or kernel) without such reads
     }
-    return done;
+    return read.Done;
 }
 
 bool FileOnRotatingDisk(THandle handle) {

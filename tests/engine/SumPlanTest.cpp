@@ -86,10 +86,7 @@ TEST(SumPlanTest, DecidesTheReadingValidatesOnceWithItsAddressingAndTakesTheFill
 // A file that does not exist is not looked into: the validation tells of it.
 TEST(SumPlanTest, AMissingFileIsNotAskedAndFailsAsABadFile) {
     const test::TempDir dir;
-    TInputs inputs;
-    inputs.FileText = dir.Path("missing.hex");
-    inputs.BeginText = "0";
-    inputs.EndText = "0";
+    const TInputs inputs{0, dir.Path("missing.hex"), 0, 0, "0", "0"};
     TParam param;
     bool asked = false;
     const TSumPlan plan =
