@@ -4,10 +4,19 @@
 #include "app/AppInfo.h"
 #include "engine/SumResult.h"
 #include "platform/Clipboard.h"
+#include "platform/File.h"
 
 namespace kestrum {
 
 TFormKestrum* FormKestrum = nullptr;
+
+// A name typed without a folder means the folder the program was started in,
+// which it never leaves (its file dialogs do not change it): made full, it
+// names the same file once stored and read back from elsewhere. A blank field
+// names no file and stays as it is.
+std::string TFormKestrum::FullTypedName(const std::string& text) {
+    return text.find_first_not_of(" \t") == std::string::npos ? text : FullFileName(text);
+}
 
 TFormKestrum::TFormKestrum()
     : Core(TWindowHost{[this](std::function<void()> callback) { Post(std::move(callback)); },
@@ -59,7 +68,9 @@ void TFormKestrum::WireCore() {
 TWindowInputs TFormKestrum::ReadInputs() const {
     TWindowInputs inputs;
     inputs.UnitIndex = RGroupUnit->ItemIndex();
-    inputs.FileText = HCBoxTgtFile->Text();
+    // The core always sees the full name, so that the field taking it on (at
+    // the Sum command) changes nothing it keeps about the file.
+    inputs.FileText = FullTypedName(HCBoxTgtFile->Text());
     inputs.EndianIndex = RGroupEndian->ItemIndex();
     inputs.SignIndex = RGroupSign->ItemIndex();
     inputs.ReadingIndex = CBoxReading->ItemIndex();
@@ -144,7 +155,15 @@ void TFormKestrum::FormDropFiles(const std::vector<std::string>& fileNames) {
 }
 
 // Also the stop button while a sum runs.
+// A typed name is shown by its full name from the sum on, as the history and
+// the settings keep it.
 void TFormKestrum::ButtonGoClick() {
+    if (!Core.SumRunning()) {
+        const std::string full = FullTypedName(HCBoxTgtFile->Text());
+        if (full != HCBoxTgtFile->Text()) {
+            HCBoxTgtFile->SetText(full);
+        }
+    }
     Core.Sum(ReadInputs());
 }
 

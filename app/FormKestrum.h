@@ -129,8 +129,9 @@ private:
     void ShowChecksums(std::optional<std::int64_t> total);
     void WireEvents();
 
-    // The inputs as the controls hold them, for the core.
+    // The inputs as the controls hold them, for the core, the file by its full name.
     TWindowInputs ReadInputs() const;
+    static std::string FullTypedName(const std::string& text);
     // What the core's events show (FormKestrum.cpp, Preview.cpp).
     void WireCore();
     void ShowPreview();
@@ -173,6 +174,10 @@ private:
     };
     std::optional<TSumLook> SumLook;  // while the run shows
     std::string StartFileName;        // SetStartFile
+    // The file field as the settings gave it: saved as it was while the field
+    // still shows it, as a relative name of an earlier version cannot be
+    // resolved safely.
+    std::optional<std::string> LoadedFileText;
 };
 
 // The program's one window, as Application->CreateForm sets it.

@@ -9,6 +9,7 @@ namespace kestrum {
 // is set fires its change event, as a user's change would.
 void TFormKestrum::LoadSettings() {
     const TStoredInputs stored = LoadStoredInputs(kSettingsKey);
+    LoadedFileText = stored.FileText;
     if (stored.FileText) {
         HCBoxTgtFile->SetText(*stored.FileText);
     }
@@ -32,7 +33,11 @@ void TFormKestrum::LoadSettings() {
 }
 
 void TFormKestrum::SaveSettings() {
-    SaveStoredInputs(kSettingsKey, ReadInputs());
+    TWindowInputs inputs = ReadInputs();
+    if (LoadedFileText && HCBoxTgtFile->Text() == *LoadedFileText) {
+        inputs.FileText = *LoadedFileText;
+    }
+    SaveStoredInputs(kSettingsKey, inputs);
 }
 
 void TFormKestrum::TellStoreNotices() {

@@ -47,9 +47,19 @@ wine_prefix_fonts || exit 1
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"; wine_prefix_end' EXIT
-scripts/demo-file.sh "$work/firmware.bin"
-# The program runs in that folder, so the file field shows the short name.
+# The program runs in the file's folder and the name is typed without one; it
+# is summed and stored by its full name, which the field shows from the sum on.
+# In a prefix of our own that folder is C:\rom, as on a user's machine,
+# rather than a temporary one.
+demo_dir=$work
+if [ -n "${_wine_prefix_owned:-}" ]; then
+  demo_dir=$WINEPREFIX/drive_c/rom
+  mkdir -p "$demo_dir"
+fi
+scripts/demo-file.sh "$demo_dir/firmware.bin"
 file=firmware.bin
+full=$("$WINE" winepath -w "$demo_dir/$file" 2>/dev/null | tr -d '\r')
+[ -n "$full" ] || fail "winepath cannot name $demo_dir/$file"
 
 # Starts kestrum.exe in a folder with these arguments and sets app and win once
 # its window shows, with the focus in it: start_window FOLDER [ARGUMENTS...]
@@ -64,7 +74,7 @@ start_window() {
   xdotool windowfocus --sync "$win"
 }
 
-start_window "$work"
+start_window "$demo_dir"
 # Without a window manager the window gets the keyboard directly. The file
 # field has the focus first; Tab goes on in the window's tab order.
 xdotool key ctrl+a
@@ -98,7 +108,7 @@ expect() {
   grep -qxF "    $name    $type    $data" <<<"$listing" ||
     fail "expected $name as $type \"$data\"; the key holds:"$'\n'"$listing"
 }
-expect "$settings" TgtFName REG_SZ "$file"
+expect "$settings" TgtFName REG_SZ "$full"
 expect "$settings" Endian REG_DWORD 0x0
 expect "$settings" Unit REG_DWORD 0x1
 expect "$settings" Sign REG_DWORD 0x0
@@ -107,16 +117,17 @@ expect "$settings" EndAddr REG_SZ FF
 expect "$settings" Reading REG_DWORD 0x0
 expect "$settings" Fill REG_SZ FF
 # Only a sum that succeeded puts the file into the history.
-expect "$history" 0 REG_SZ "$file"
+expect "$history" 0 REG_SZ "$full"
 
 # kestrum.exe FILE, as "Open with" and a file dropped on the program's icon
 # start it: the file, by its full name, takes the stored one's place.
-start_window "$work" "$file"
+# The stored name is a full one by now: another file is the test.
+cp "$demo_dir/$file" "$demo_dir/other.bin"
+start_window "$demo_dir" other.bin
 xdotool key alt+F4
 wait "$app" || fail "kestrum.exe FILE did not end normally"
 settings=$("$WINE" reg query 'HKCU\Software\ORVELT\Kestrum' 2>/dev/null | tr -d '\r')
-grep -qE '^    TgtFName    REG_SZ    [A-Z]:\\.*\\'"$file"'$' <<<"$settings" ||
-  fail "kestrum.exe $file did not open it by its full name; the key holds:"$'\n'"$settings"
+expect "$settings" TgtFName REG_SZ "${full%"$file"}other.bin"
 if [ -n "$image_shot" ]; then
   # The same bytes as an image with a gap, summed over the device's addresses.
   # The program shows the file by its full name: in a prefix of our own it

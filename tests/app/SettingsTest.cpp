@@ -95,6 +95,77 @@ TEST_F(SettingsTest, AStartFileTakesTheStoredFilesPlaceWithItsPreview) {
     EXPECT_TRUE(boxes_.empty());
 }
 
+// The folder a window is started in, put back when the test ends.
+class TStartFolder {
+public:
+    explicit TStartFolder(const std::filesystem::path& folder) { Enter(folder); }
+    ~TStartFolder() { std::filesystem::current_path(before_); }
+    void Enter(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
+    // A name in it as the system spells the folder (links resolved).
+    static std::string Full(const std::string& name) {
+        return (std::filesystem::current_path() / name).string();
+    }
+
+private:
+    std::filesystem::path before_ = std::filesystem::current_path();
+};
+
+// A name typed without a folder is summed, shown, kept in the history and
+// stored by its full name: a window started from another folder, which has a
+// file of that name too, still shows the first one.
+TEST_F(SettingsTest, ATypedNameIsStoredByItsFullNameForAWindowStartedElsewhere) {
+    std::filesystem::create_directory(Path("first"));
+    std::filesystem::create_directory(Path("second"));
+    WriteFile("first/fw.bin", {0x12, 0x34, 0x56, 0x78});
+    WriteFile("second/fw.bin", {1, 2});
+    TStartFolder folder(Path("first"));
+    const std::string first = TStartFolder::Full("fw.bin");
+    {
+        auto form = OpenWindow();
+        SetInputs(*form, "fw.bin", 0, 0, "0", "3");
+        EXPECT_EQ(form->HCBoxTgtFile->Text(), "fw.bin");  // as typed until the sum
+        RunSum(*form);
+        EXPECT_EQ(form->LabelSumDec->Caption(), "276");
+        EXPECT_EQ(form->HCBoxTgtFile->Text(), first);
+        form->Hide();
+    }
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(kSettingsKey, false));
+    EXPECT_EQ(registry.ReadString("TgtFName"), first);
+    ASSERT_TRUE(registry.OpenKey(kHistoryKey, false));
+    EXPECT_EQ(registry.ReadString("0"), first);
+
+    folder.Enter(Path("second"));
+    auto again = OpenWindow();
+    EXPECT_EQ(again->HCBoxTgtFile->Text(), first);
+    EXPECT_EQ(again->LabelBeginData->Caption(), "12 ");
+    EXPECT_EQ(again->LabelEndData->Caption(), "78 ");
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// A relative name stored by an earlier version cannot be told which folder it
+// meant: it is shown and stored as it is until the user changes it; typed over
+// without a sum, the new name is stored by its full name.
+TEST_F(SettingsTest, AStoredRelativeNameIsKeptAndOneTypedOverItIsStoredFull) {
+    WriteFile("fw.bin", {1, 2});
+    TStartFolder folder(Path("."));
+    Store({{"TgtFName", std::string("fw.bin")}});
+    for (const char* typed : {"", "dump.bin"}) {
+        SCOPED_TRACE(typed);
+        {
+            auto form = OpenWindow();
+            EXPECT_EQ(form->HCBoxTgtFile->Text(), "fw.bin");
+            if (*typed) {
+                SetFileText(*form, typed);
+            }
+            form->Hide();
+        }
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kSettingsKey, false));
+        EXPECT_EQ(registry.ReadString("TgtFName"), *typed ? TStartFolder::Full(typed) : "fw.bin");
+    }
+}
+
 // Far longer than an edit takes by default: forty thousand leading zeros
 // make a valid address, and an invalid text is kept as typed, whatever its
 // length.

@@ -113,6 +113,11 @@ bool FileExists(const std::string& fileName) {
     return standin::Files().count(fileName) != 0;
 }
 
+// The stand-in files lie in no folder: each name is as full as it gets.
+std::string FullFileName(const std::string& fileName) {
+    return fileName;
+}
+
 std::int64_t FileSize(const std::string& fileName) {
     auto it = standin::Files().find(fileName);
     return it == standin::Files().end() ? -1 : static_cast<std::int64_t>(it->second.Bytes.size());
