@@ -1,10 +1,13 @@
 // How many threads read a range: it starts on as many as it is given, and only
 // two carry on once a block has had to come from a disk (or, where the system
-// cannot tell, where the file lies on a rotating one).
+// cannot tell, where the file lies on a rotating one). The reads are held so
+// that the count does not depend on how the threads happen to be scheduled:
+// every thread has taken its first block before any read ends, and the second
+// round is held until each thread has either asked for its next block or ended.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
-#include <map>
 #include <mutex>
 #include <thread>
 
@@ -17,8 +20,18 @@ namespace {
 
 using standin::ECache;
 
-// The blocks each thread read, in a read of the whole file on eight threads.
-std::map<std::thread::id, int> BlocksByThread(ECache cache, bool rotating) {
+constexpr int kReaders = 8;
+
+// Threads of the read that have ended.
+std::atomic<int> endedThreads{0};
+
+struct TEndMark {
+    ~TEndMark() { ++endedThreads; }
+};
+
+// How many threads go on reading after their first block, in a read of the
+// whole file on eight threads.
+int ThreadsGoingOn(ECache cache, bool rotating) {
     constexpr std::size_t kBlocks = 64;
     standin::Files()["data.bin"] = standin::TFile{
         std::vector<std::uint8_t>(kBlocks * kSumBlockBytes, 0x01), TFileStamp{1, 2, 0, 1, 1}};
@@ -26,40 +39,36 @@ std::map<std::thread::id, int> BlocksByThread(ECache cache, bool rotating) {
     standin::SetRotating(rotating);
     const THandle file = FileOpenRead("data.bin");
     std::mutex lock;
-    std::map<std::thread::id, int> blocks;
+    std::size_t blocks = 0;
     bool whole = false;
-    // Every thread's first read waits until all eight are under way.
+    endedThreads = 0;
     standin::HoldReadsAfter(0);
     std::thread run([&] {
-        whole = ReadRange(file, 0, kBlocks * kSumBlockBytes, 8,
+        whole = ReadRange(file, 0, kBlocks * kSumBlockBytes, kReaders,
                           [&](int, std::uint64_t, const std::uint8_t*, std::size_t) {
+                              thread_local TEndMark mark;  // counts the thread's end
+                              (void)mark;
                               const std::lock_guard guard(lock);
-                              ++blocks[std::this_thread::get_id()];
+                              ++blocks;
                           });
     });
-    test::PollUntil([] { return standin::ReadsHeld() >= 8; }, {}, std::chrono::seconds(20));
-    EXPECT_EQ(standin::ReadsHeld(), 8) << "the read starts on eight threads";
+    const auto bound = std::chrono::seconds(60);  // only a fault takes this long
+    EXPECT_TRUE(test::PollUntil([] { return standin::ReadsHeld() == kReaders; }, {}, bound))
+        << "the read starts on eight threads";
+    // The first blocks go through; every later read waits.
+    standin::LetHeldReadsGo();
+    // The reading thread itself ends only with the whole read.
+    EXPECT_TRUE(
+        test::PollUntil([] { return standin::ReadsHeld() + endedThreads == kReaders; }, {}, bound));
+    const int goingOn = standin::ReadsHeld();
     standin::ReleaseReads();
     run.join();
     FileClose(file);
     standin::SetCache(ECache::Unknown);
     standin::SetRotating(false);
     EXPECT_TRUE(whole);
-    int total = 0;
-    for (const auto& [thread, count] : blocks) {
-        total += count;
-    }
-    EXPECT_EQ(total, static_cast<int>(kBlocks));
-    return blocks;
-}
-
-// Threads that read more than one block.
-int Carrying(const std::map<std::thread::id, int>& blocks) {
-    int threads = 0;
-    for (const auto& [thread, count] : blocks) {
-        threads += count > 1 ? 1 : 0;
-    }
-    return threads;
+    EXPECT_EQ(blocks, kBlocks);
+    return goingOn;
 }
 
 TEST(DiskReadersTest, OnlyTwoThreadsGoOnOnceBlocksComeFromADisk) {
@@ -67,22 +76,19 @@ TEST(DiskReadersTest, OnlyTwoThreadsGoOnOnceBlocksComeFromADisk) {
         const char* what;
         ECache cache;
         bool rotating;
-        bool narrowed;
+        int goingOn;
     };
     const Case cases[] = {
-        {"nothing cached", ECache::Cold, false, true},
-        {"nothing cached, rotating disk", ECache::Cold, true, true},
-        {"all cached, rotating disk", ECache::Warm, true, false},
-        {"cache unknown, rotating disk", ECache::Unknown, true, true},
-        {"cache unknown", ECache::Unknown, false, false},
+        {"nothing cached", ECache::Cold, false, kDiskReaders},
+        {"half of each block cached", ECache::Partial, false, kDiskReaders},
+        {"nothing cached, rotating disk", ECache::Cold, true, kDiskReaders},
+        {"all cached, rotating disk", ECache::Warm, true, kReaders},
+        {"cache unknown, rotating disk", ECache::Unknown, true, kDiskReaders},
+        {"cache unknown", ECache::Unknown, false, kReaders},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto blocks = BlocksByThread(c.cache, c.rotating);
-        // A thread whose block came from the disk takes no other.
-        if (c.narrowed) {
-            EXPECT_LE(Carrying(blocks), kDiskReaders);
-        }
+        EXPECT_EQ(ThreadsGoingOn(c.cache, c.rotating), c.goingOn);
     }
 }
 

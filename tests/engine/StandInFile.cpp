@@ -31,6 +31,7 @@ std::function<void(standin::TFile&)> pendingChange;
 int readsDone = 0;
 
 std::atomic<standin::ECache> cache{standin::ECache::Unknown};
+std::function<void()> beforeEachRead;  // set while no read runs
 std::atomic<bool> rotating{false};
 
 // Reads before the hold; -1 for no hold.
@@ -38,11 +39,16 @@ std::mutex gateLock;
 std::condition_variable gateChanged;
 int readsBeforeHold = -1;
 int readsHeld = 0;
+int holdsEnded = 0;  // by LetHeldReadsGo: a read held before one of them goes on
 
 void PassTheGate() {
     std::unique_lock lock(gateLock);
     ++readsHeld;
-    gateChanged.wait(lock, [] { return readsBeforeHold != 0; });
+    const int arrived = holdsEnded;
+    gateChanged.wait(lock, [&] { return readsBeforeHold != 0 || holdsEnded != arrived; });
+    if (holdsEnded != arrived) {
+        return;  // no longer counted as held
+    }
     --readsHeld;
     if (readsBeforeHold > 0) {
         --readsBeforeHold;
@@ -75,6 +81,15 @@ void HoldReadsAfter(int count) {
     readsBeforeHold = std::max(0, count);
 }
 
+void LetHeldReadsGo() {
+    {
+        const std::lock_guard lock(gateLock);
+        ++holdsEnded;
+        readsHeld = 0;
+    }
+    gateChanged.notify_all();
+}
+
 void ReleaseReads() {
     {
         const std::lock_guard lock(gateLock);
@@ -85,6 +100,10 @@ void ReleaseReads() {
 
 void SetCache(ECache mode) {
     cache = mode;
+}
+
+void BeforeEachRead(std::function<void()> hook) {
+    beforeEachRead = std::move(hook);
 }
 
 void SetRotating(bool onRotatingDisk) {
@@ -183,11 +202,25 @@ std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
     return got;
 }
 
-std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
-    PassTheGate();
+namespace {
+
+std::size_t ReadAtOffset(THandle handle, std::int64_t offset, void* buffer, std::size_t count,
+                         bool atTheGate) {
+    if (beforeEachRead) {
+        beforeEachRead();
+    }
+    if (atTheGate) {
+        PassTheGate();
+    }
     const std::lock_guard lock(reading);
     TOpen* file = Find(handle);
     return file && offset >= 0 ? ReadAt(*file, offset, buffer, count) : 0;
+}
+
+}  // namespace
+
+std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
+    return ReadAtOffset(handle, offset, buffer, count, true);
 }
 
 std::size_t FileReadAtCached(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
@@ -195,7 +228,9 @@ std::size_t FileReadAtCached(THandle handle, std::int64_t offset, void* buffer, 
         case standin::ECache::Cold:
             return 0;
         case standin::ECache::Warm:
-            return FileReadAt(handle, offset, buffer, count);
+            return ReadAtOffset(handle, offset, buffer, count, true);
+        case standin::ECache::Partial:
+            return ReadAtOffset(handle, offset, buffer, count / 2, false);
         case standin::ECache::Unknown:
             break;
     }

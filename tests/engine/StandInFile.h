@@ -32,6 +32,8 @@ void AfterNextRead(std::function<void(TFile&)> change);
 // Lets count more reads through, then holds every later one until
 // ReleaseReads (which lets all through again, as at the start).
 void HoldReadsAfter(int count);
+// Lets the reads that are held now go on, and holds every later one.
+void LetHeldReadsGo();
 void ReleaseReads();
 // How many reads wait at the hold now.
 int ReadsHeld();
@@ -39,9 +41,16 @@ int ReadsHeld();
 int ReadsDone();
 
 // What FileReadAtCached finds: Unknown (the default) has no such read,
-// Cold finds nothing in the cache, Warm everything.
-enum class ECache { Unknown, Cold, Warm };
+// Cold finds nothing in the cache, Warm everything, Partial the first half of
+// what it is asked for (the rest has to come from the disk). Only a read that
+// comes from the disk, or one from a warm cache, counts at the hold: one for
+// each block of a range.
+enum class ECache { Unknown, Cold, Warm, Partial };
 void SetCache(ECache cache);
+
+// Called on the reading thread before every read at an offset, cached or
+// not, outside the stand-in's lock; nothing by default.
+void BeforeEachRead(std::function<void()> hook);
 // What FileOnRotatingDisk says (false by default).
 void SetRotating(bool rotating);
 
