@@ -127,9 +127,19 @@ TEST_F(SlowSumTest, AbandoningEndsTheRunAtOnce) {
     core_->AbandonSum();
     disk.join();
     ExpectIdle();
-    // The run's end, posted meanwhile, tells nothing.
+    // The run's end, posted meanwhile, tells nothing, also when it arrives
+    // after a new run has started: it neither waits for that run nor shows
+    // its total.
+    TWindowInputs next = Inputs(kFile, 0, 0, "0", kEnd);
+    next.ReadingIndex = static_cast<int>(TImageChoice::Raw);
+    core_->Sum(next);
+    ASSERT_TRUE(core_->SumRunning());
     ASSERT_TRUE(posted_.RunNext());
-    ExpectIdle();
+    EXPECT_TRUE(core_->SumRunning()) << "the new run goes on";
+    EXPECT_EQ(core_->Total(), 5);
+    EXPECT_EQ(historyAdds_, 0);
+    WaitForSum();  // the new run's own end
+    EXPECT_EQ(core_->Total(), kBlocks * kSumBlockBytes);
 }
 
 // Intel HEX of count 16-byte records of 01 at address 0: several blocks of text.
