@@ -94,6 +94,11 @@ TEST(ValueLabel, ContextMenuIsJapaneseAndCopiesTheValue) {
               QStringList({QString::fromUtf8("コピー(&C)"), QString::fromUtf8("すべて選択(&A)")}));
     EXPECT_EQ(QApplication::clipboard()->text(), "-45437837606");  // nothing marked: all of it
 
+    shown.widget->setSelection(1, 4);  // a part marked: that part
+    ASSERT_TRUE(
+        UseContextMenu(shown.widget, [](QMenu& menu) { menu.actions().first()->trigger(); }));
+    EXPECT_EQ(QApplication::clipboard()->text(), "4543");
+
     ASSERT_TRUE(
         UseContextMenu(shown.widget, [](QMenu& menu) { menu.actions().last()->trigger(); }));
     EXPECT_EQ(shown.widget->selectedText(), "-45437837606");

@@ -120,6 +120,10 @@ TEST(ValueLabel, ContextMenuIsJapaneseAndCopiesTheValue) {
     EXPECT_TRUE(seenEnabled);
     EXPECT_EQ(ClipboardText(), "-45437837606");  // nothing marked: all of it
 
+    SendMessageW(shown.Edit(), EM_SETSEL, 1, 5);  // a part marked: that part
+    RunValueMenuCommand(shown.Edit(), kValueMenuCopy);
+    EXPECT_EQ(ClipboardText(), "4543");
+
     SendMessageW(shown.Edit(), EM_SETSEL, 0, 0);
     RunValueMenuCommand(shown.Edit(), kValueMenuSelectAll);
     EXPECT_EQ(shown.Selected(), "-45437837606");
