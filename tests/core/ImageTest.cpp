@@ -192,14 +192,31 @@ TEST_F(ImageTest, TheReadingAndTheFillAreStoredBesideTheSix) {
         ASSERT_TRUE(registry.OpenKey(settingsKey_, false));
         EXPECT_EQ(registry.ReadInteger("Reading"), 3);
         EXPECT_EQ(registry.ReadString("Fill"), "a5");
-        // Of the wrong type, each falls back on its own.
-        registry.WriteString("Reading", "3");
-        registry.WriteInteger("Fill", 7);
     }
-    stored = LoadStoredInputs(settingsKey_);
-    EXPECT_EQ(stored.ReadingIndex, 0);
-    EXPECT_EQ(stored.FillText, "FF");
-    EXPECT_EQ(stored.EndText, "1");
+    // Of the wrong type, each falls back on its own, and the other is read.
+    struct Case {
+        const char* what;
+        bool readingDamaged, fillDamaged;
+    };
+    const Case cases[] = {
+        {"reading damaged", true, false},
+        {"fill damaged", false, true},
+        {"both damaged", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TRegistry registry;
+            ASSERT_TRUE(registry.OpenKey(settingsKey_, false));
+            c.readingDamaged ? registry.WriteString("Reading", "3")
+                             : registry.WriteInteger("Reading", 3);
+            c.fillDamaged ? registry.WriteInteger("Fill", 7) : registry.WriteString("Fill", "a5");
+        }
+        stored = LoadStoredInputs(settingsKey_);
+        EXPECT_EQ(stored.ReadingIndex, c.readingDamaged ? 0 : 3);
+        EXPECT_EQ(stored.FillText, c.fillDamaged ? "FF" : "a5");
+        EXPECT_EQ(stored.EndText, "1");
+    }
 }
 
 }  // namespace
