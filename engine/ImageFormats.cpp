@@ -11,8 +11,10 @@ constexpr bool Named(const char* name) {
 }
 
 // The table's rules, checked as it is compiled: rows in the order of the
-// choices (the settings store the index), every name given, and every image
-// format with all it needs to be read and recognised.
+// choices (the settings store the index), every name given, and the formats'
+// rows in their enum's order, Raw first. That each image format has the
+// functions it is read and recognised by is checked by the formats' test: a
+// sanitizer build cannot compare a function's address with null in a constant.
 constexpr bool RowsAreComplete() {
     int formats = 0;
     for (std::size_t i = 0; i < kReadings.size(); ++i) {
@@ -21,23 +23,13 @@ constexpr bool RowsAreComplete() {
             !Named(row.FullName) || !Named(row.ShortName) || !Named(row.MenuName)) {
             return false;
         }
-        if (!row.Format) {
-            continue;
-        }
-        // Each format once, Raw first: the formats' rows follow their enum's order.
-        if (static_cast<int>(*row.Format) != formats++) {
-            return false;
-        }
-        const bool image = *row.Format != TImageFormat::Raw;
-        if (image != (row.Parse != nullptr) || image != (row.DataLimit != nullptr) ||
-            image != (row.OverlapText != nullptr) ||
-            (row.Recognition != TRecognition::None) != (row.Recognises != nullptr)) {
+        if (row.Format && static_cast<int>(*row.Format) != formats++) {
             return false;
         }
     }
     return kReadings[0].Choice == TImageChoice::Auto && !kReadings[0].Format;
 }
-static_assert(RowsAreComplete(), "every row of kReadings needs its names and its functions");
+static_assert(RowsAreComplete(), "every row of kReadings needs its names, in its place");
 
 }  // namespace
 

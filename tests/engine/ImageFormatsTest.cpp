@@ -26,6 +26,13 @@ TEST(ImageFormatsTest, EveryRowHasEveryNameAndEachLookupFindsItsRow) {
         EXPECT_EQ(ImageChoiceAt(static_cast<int>(i)), row.Choice);
         EXPECT_EQ(&ReadingOf(row.Choice), &row);
         EXPECT_EQ(FindImageChoice(row.CommandName), row.Choice);
+        // An image format has everything it is read and recognised by; Auto
+        // and Raw have none of it.
+        const bool image = row.Format && *row.Format != TImageFormat::Raw;
+        EXPECT_EQ(row.Parse != nullptr, image);
+        EXPECT_EQ(row.DataLimit != nullptr, image);
+        EXPECT_EQ(row.OverlapText != nullptr, image);
+        EXPECT_EQ(row.Recognises != nullptr, row.Recognition != TRecognition::None);
         if (row.Format) {
             EXPECT_EQ(&ReadingOf(*row.Format), &row);
             EXPECT_EQ(ChoiceFor(*row.Format), row.Choice);
