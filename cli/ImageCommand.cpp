@@ -34,15 +34,6 @@ std::string Span(std::uint32_t first, std::uint32_t last) {
     return FormatPaddedHex(first, 8) + "-" + FormatPaddedHex(last, 8);
 }
 
-// An address past 32 bits, in as many digits as it needs.
-std::string WideAddress(std::uint64_t address) {
-    std::size_t digits = 9;
-    while (digits < 16 && address >> (4 * digits) != 0) {
-        ++digits;
-    }
-    return FormatPaddedHex(address, digits);
-}
-
 // "1 byte", "2 bytes": the counts are read by people as well as by scripts.
 std::string Count(std::uint64_t n, const char* thing) {
     return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
@@ -50,7 +41,7 @@ std::string Count(std::uint64_t n, const char* thing) {
 
 }  // namespace
 
-TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor) {
+TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor, std::string& told) {
     TParam param;
     const TSumPlan plan = PlanSum(param, command.Inputs, command.Format, command.FillText,
                                   [](const std::string& fileName, TImageChoice choice) {
@@ -77,6 +68,12 @@ TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor) {
     if (command.NoFill && result.Filled > 0) {
         const std::optional<TAddressRange> gap = FirstGap(loaded.Image, ImageRange(param));
         throw ESumError(msg::GapText(gap->First, gap->Last));
+    }
+    told = std::string("Format: ") + ImageFormatName(loaded.Format) + "\n";
+    for (const TImageNote& note : loaded.Image.Notes()) {
+        if (note.Kind != TImageNote::EKind::LeftOut) {  // --info names those
+            told += msg::NoteText(note) + "\n";
+        }
     }
     return result;
 }
@@ -107,9 +104,11 @@ std::string InfoText(const TCommandLine& command, TSumMonitor& monitor) {
     }
     for (const TImageNote& note : image.Notes()) {
         if (note.Kind == TImageNote::EKind::LeftOut) {
-            text += "Left out: " + note.What + " " + WideAddress(note.First) + "-" +
-                    WideAddress(note.Last) + " (" + Count(note.Last - note.First + 1, "byte") +
+            text += "Left out: " + note.What + " " + FormatAddress(note.First) + "-" +
+                    FormatAddress(note.Last) + " (" + Count(note.Last - note.First + 1, "byte") +
                     ", above FFFFFFFF)\n";
+        } else {
+            text += "Note: " + msg::NoteText(note) + "\n";
         }
     }
     return text;

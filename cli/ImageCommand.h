@@ -14,7 +14,10 @@ namespace kestrum {
 // A raw file keeps every rule, text and result of a sum without images. Throws
 // ESumError with the failure text and ESumCancelled when the monitor is
 // cancelled; with --progress on a terminal, a long parse or sum shows a meter.
-TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor);
+// For an image, told gets the lines for standard error that go with the
+// result: "Format: Intel HEX", then what the reading left out or found
+// missing (no end record, lines after it).
+TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor, std::string& told);
 
 // What --info prints: the format, and for an image its data ranges and byte counts.
 std::string InfoText(const TCommandLine& command, TSumMonitor& monitor);

@@ -35,10 +35,11 @@ int Run(const kestrum::TCommandLine& command) {
     kestrum::TSumMonitor monitor;
     const kestrum::TInterruptCancels interrupt(monitor);
     std::string output;
+    std::string told;  // for standard error, before the result
     try {
         output = command.Action == kestrum::TCommandLine::EAction::Info
                      ? kestrum::InfoText(command, monitor)
-                     : ResultText(command, kestrum::SumAsRead(command, monitor));
+                     : ResultText(command, kestrum::SumAsRead(command, monitor, told));
         // Ctrl+C just after the last block still means: no total.
         if (monitor.Cancelled()) {
             return kExitInterrupted;
@@ -47,6 +48,9 @@ int Run(const kestrum::TCommandLine& command) {
         return kExitInterrupted;
     } catch (const std::exception& e) {  // ESumError carries the user's text
         return Fail(e.what());
+    }
+    if (!told.empty()) {
+        kestrum::WriteStandardError(told);
     }
     // A total that could not be written must not look like a success.
     if (!kestrum::WriteStandardOutput(output)) {

@@ -41,6 +41,11 @@ std::string FormatPaddedHex(std::uint64_t value, std::size_t width) {
     return digits;
 }
 
+std::string FormatAddress(std::uint64_t address) {
+    const std::string digits = HexDigits(address);
+    return digits.size() >= 8 ? digits : FormatPaddedHex(address, 8);
+}
+
 std::string FormatUnitHex(std::int64_t value, std::int32_t unitSize) {
     if (unitSize < 1 || unitSize > 8) {
         return "";

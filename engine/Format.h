@@ -16,5 +16,7 @@ std::string FormatHex(std::int64_t total);
 std::string FormatUnitHex(std::int64_t value, std::int32_t unitSize);
 // The last width upper-case hexadecimal digits of value, zeros in front: "00FF".
 std::string FormatPaddedHex(std::uint64_t value, std::size_t width);
+// An address in at least 8 digits, more past 32 bits: "08000000", "100000000".
+std::string FormatAddress(std::uint64_t address);
 
 }  // namespace kestrum

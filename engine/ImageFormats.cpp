@@ -23,7 +23,8 @@ constexpr bool RowsAreComplete() {
             !Named(row.FullName) || !Named(row.ShortName) || !Named(row.MenuName)) {
             return false;
         }
-        if (row.Format && static_cast<int>(*row.Format) != formats++) {
+        if ((row.Format && static_cast<int>(*row.Format) != formats++) ||
+            row.Extensions == nullptr) {
             return false;
         }
     }
@@ -41,6 +42,28 @@ const TReading& ReadingOf(TImageFormat format) {
     const auto found = std::find_if(kReadings.begin(), kReadings.end(),
                                     [format](const TReading& row) { return row.Format == format; });
     return *found;  // every format has its row, as the table's check makes sure
+}
+
+std::optional<TImageFormat> FormatByExtension(std::string_view fileName) {
+    const std::size_t dot = fileName.find_last_of("./\\");
+    if (dot == std::string_view::npos || fileName[dot] != '.') {
+        return std::nullopt;
+    }
+    std::string extension;
+    for (const char c : fileName.substr(dot)) {
+        extension += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    for (const TReading& row : kReadings) {
+        const std::string_view list = row.Extensions;
+        for (std::size_t at = 0; at < list.size();) {
+            const std::size_t end = std::min(list.find(' ', at), list.size());
+            if (list.substr(at, end - at) == extension) {
+                return row.Format;
+            }
+            at = end + 1;
+        }
+    }
+    return std::nullopt;
 }
 
 TImageChoice ImageChoiceAt(int index) {

@@ -39,9 +39,12 @@ struct TReading {
     const char* MenuName;                // the window's list of readings
     TImageParser Parse;                  // nullptr for Auto and Raw
     TRecognition Recognition;
-    // For FirstBytes: the start of the file; for FirstLine: one line, without
-    // its line end, which must be a complete, valid record.
+    // For FirstBytes: the start of the file; for FirstLine: the first line that
+    // is not blank, without its line end, which must have a record's shape.
     bool (*Recognises)(std::string_view start);
+    // The ends of file names that mean the format under Auto when the content
+    // does not tell ("" for none), lower case, each with its dot, blank between.
+    const char* Extensions;
     // The data bytes a file of this size can hold at most, for the image's buffer.
     std::uint64_t (*DataLimit)(std::uint64_t fileSize);
     // The text for two records (lines, or ELF pieces) that give one address
@@ -52,17 +55,18 @@ struct TReading {
 
 inline constexpr std::array kReadings = {
     TReading{TImageChoice::Auto, std::nullopt, "auto", "自動", "自動", "自動", nullptr,
-             TRecognition::None, nullptr, nullptr, nullptr},
+             TRecognition::None, nullptr, "", nullptr, nullptr},
     TReading{TImageChoice::Raw, TImageFormat::Raw, "raw", "バイナリ", "バイナリ", "バイナリ",
-             nullptr, TRecognition::None, nullptr, nullptr, nullptr},
+             nullptr, TRecognition::None, nullptr, "", nullptr, nullptr},
     TReading{TImageChoice::IntelHex, TImageFormat::IntelHex, "ihex", "Intel HEX", "Intel HEX",
-             "Intel HEX", ParseIntelHex, TRecognition::FirstLine, IsIntelHexRecord, TextDataLimit,
-             RecordsOverlapText},
+             "Intel HEX", ParseIntelHex, TRecognition::FirstLine, HasIntelHexShape,
+             ".hex .ihx .ihex .mcs", TextDataLimit, RecordsOverlapText},
     TReading{TImageChoice::SRecord, TImageFormat::SRecord, "srec", "Motorola S-record", "S-record",
-             "S-record", ParseSRecord, TRecognition::FirstLine, IsSRecordLine, TextDataLimit,
-             RecordsOverlapText},
+             "S-record", ParseSRecord, TRecognition::FirstLine, HasSRecordShape,
+             ".s19 .s28 .s37 .srec .mot", TextDataLimit, RecordsOverlapText},
     TReading{TImageChoice::Elf, TImageFormat::Elf, "elf", "ELF", "ELF", "ELF", ParseElf,
-             TRecognition::FirstBytes, IsElfMagic, WholeFileLimit, ElfPiecesOverlapText},
+             TRecognition::FirstBytes, IsElfMagic, ".elf .axf .out", WholeFileLimit,
+             ElfPiecesOverlapText},
 };
 
 inline constexpr int kImageChoiceCount = static_cast<int>(kReadings.size());
@@ -82,6 +86,9 @@ std::string ImageChoiceNames(std::string_view separator, std::string_view lastSe
 
 // The name kestrum-sum --info gives a format found: "Intel HEX", "ELF", ...
 const char* ImageFormatName(TImageFormat format);
+
+// The format whose usual extension ends the file name (either case), or nothing.
+std::optional<TImageFormat> FormatByExtension(std::string_view fileName);
 
 // The choice that reads a source as that format, without looking at it.
 TImageChoice ChoiceFor(TImageFormat format);

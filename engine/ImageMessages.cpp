@@ -1,6 +1,7 @@
 #include "engine/ImageMessages.h"
 
 #include "engine/Format.h"
+#include "engine/MemoryImage.h"
 
 namespace kestrum::msg {
 
@@ -40,6 +41,19 @@ std::string ElfOverlapText(std::uint64_t firstHeader, std::uint64_t secondHeader
 
 std::string ElfSectionOverlapText(const std::string& first, const std::string& second) {
     return "セクション " + first + " と " + second + " のデータが重なっています。";
+}
+
+std::string NoteText(const TImageNote& note) {
+    switch (note.Kind) {
+        case TImageNote::EKind::NoEndRecord:
+            return "終了レコード (S7/S8/S9) がありません。";
+        case TImageNote::EKind::AfterEnd:
+            return "終了レコードの後の " + std::to_string(note.Line) + " 行目以降は無視しました。";
+        case TImageNote::EKind::LeftOut:
+            break;
+    }
+    return note.What + " (" + FormatAddress(note.First) + "～" + FormatAddress(note.Last) +
+           ") は FFFFFFFF を超えるため除外しました。";
 }
 
 std::string GapText(std::uint32_t first, std::uint32_t last) {

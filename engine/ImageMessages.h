@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+namespace kestrum {
+struct TImageNote;
+}
+
 namespace kestrum::msg {
 
 inline constexpr const char* kBadFill = "フィルバイトは 00～FF の16進数で入力して下さい。";
@@ -35,6 +39,11 @@ std::string OverlapText(std::uint64_t firstLine, std::uint64_t secondLine);
 std::string ElfOverlapText(std::uint64_t firstHeader, std::uint64_t secondHeader);
 // "セクション .rodata と .data のデータが重なっています。"
 std::string ElfSectionOverlapText(const std::string& first, const std::string& second);
+// What a reading left out or found missing, as the info rows and
+// kestrum-sum tell it: "終了レコード (S7/S8/S9) がありません。",
+// "終了レコードの後の 12 行目以降は無視しました。",
+// ".ext (100000000～1000000FF) は FFFFFFFF を超えるため除外しました。"
+std::string NoteText(const TImageNote& note);
 // "00001000～00001FFF にイメージのデータがありません。" (a gap, when filling is off)
 std::string GapText(std::uint32_t first, std::uint32_t last);
 

@@ -27,12 +27,15 @@ public:
 };
 
 // Intel HEX: types 00 to 05; 02 and 04 set the base address of the records
-// after them; the 01 end record is required and ends the reading.
+// after them (under 02, or none, a record's offset wraps within the 64 KiB
+// segment); the 01 end record is required and ends the reading, with a note
+// when anything but blank lines follows it.
 void ParseIntelHex(const TImageSource& source, TRecordSink& sink, TSumMonitor* monitor);
 
 // Motorola S-record: S0 header, S1/S2/S3 data, S5/S6 counts (checked against
-// the data records before them), S7/S8/S9 end, which is required and ends the
-// reading.
+// the data records before them), S7/S8/S9 end, which ends the reading (with a
+// note when anything follows it); a file without one is read to its end, with
+// a note.
 void ParseSRecord(const TImageSource& source, TRecordSink& sink, TSumMonitor* monitor);
 
 // ELF, 32 or 64-bit, either byte order: the pieces of ReadElfLayout at their
@@ -49,10 +52,13 @@ inline std::string RecordsOverlapText(const TImageSource&, std::uint64_t firstLi
 std::string ElfPiecesOverlapText(const TImageSource& source, std::uint64_t first,
                                  std::uint64_t second);
 
-// Whether one line (without its line end) is a complete, valid record of the
-// format, as the automatic choice of the format asks of a file's first record.
-bool IsIntelHexRecord(std::string_view line);
-bool IsSRecordLine(std::string_view line);
+// Whether one line (without its line end and trailing blanks) has the shape
+// of a record of the format, which is what the automatic choice asks of a
+// file's first line that is not blank: ":" then hexadecimal digits alone; "S",
+// a decimal digit, then hexadecimal digits alone. Whether the record is valid
+// is the parser's to say, with the line's number.
+bool HasIntelHexShape(std::string_view line);
+bool HasSRecordShape(std::string_view line);
 // Whether a file's start is the ELF magic number, 7F "ELF".
 bool IsElfMagic(std::string_view start);
 

@@ -86,8 +86,9 @@ TImageFormat DetectImageFormat(const TImageSource& source) {
     }
     const TMemorySource start(head);
     TLineReader lines(start, nullptr);
-    // A line cut off by the end of what was looked at is no valid record.
-    if (NextFilledLine(lines) && !lines.TooLong()) {
+    // A line too long for a record still has a record's shape when what was
+    // kept of it has; the parser then names the line.
+    if (NextFilledLine(lines)) {
         for (const TReading& row : kReadings) {
             if (row.Recognition == TRecognition::FirstLine && row.Recognises(lines.Line())) {
                 return *row.Format;
@@ -97,9 +98,16 @@ TImageFormat DetectImageFormat(const TImageSource& source) {
     return TImageFormat::Raw;
 }
 
-TImageFormat ChooseImageFormat(const TImageSource& source, TImageChoice choice) {
-    const std::optional<TImageFormat> format = ReadingOf(choice).Format;
-    return format ? *format : DetectImageFormat(source);
+TImageFormat ChooseImageFormat(const TImageSource& source, TImageChoice choice,
+                               std::string_view fileName) {
+    if (const std::optional<TImageFormat> format = ReadingOf(choice).Format) {
+        return *format;
+    }
+    const TImageFormat found = DetectImageFormat(source);
+    if (found != TImageFormat::Raw) {
+        return found;
+    }
+    return FormatByExtension(fileName).value_or(TImageFormat::Raw);
 }
 
 TMemoryImage ReadImage(const TImageSource& source, TImageFormat format, TSumMonitor* monitor) {
@@ -121,7 +129,7 @@ TImageFormat ChooseFileFormat(const std::string& fileName, TImageChoice choice) 
         return ChooseImageFormat(TMemorySource({}), choice);
     }
     const TOpenFile file(fileName, TOpenFile::EWatch::None);  // a glance at its start
-    return DetectImageFormat(TFileSource(file.Handle()));
+    return ChooseImageFormat(TFileSource(file.Handle()), choice, fileName);
 }
 
 TLoadedImage LoadImageFile(const std::string& fileName, TImageChoice choice, TSumMonitor* monitor) {
@@ -129,7 +137,7 @@ TLoadedImage LoadImageFile(const std::string& fileName, TImageChoice choice, TSu
     const TFileSource source(file.Handle());
     TLoadedImage loaded;
     loaded.Stamp = source.Stamp();
-    loaded.Format = ChooseImageFormat(source, choice);
+    loaded.Format = ChooseImageFormat(source, choice, fileName);
     if (loaded.Format != TImageFormat::Raw) {
         loaded.Image = ReadImage(source, loaded.Format, monitor);
     }

@@ -13,12 +13,15 @@
 namespace kestrum {
 
 // A format known by its first bytes (ELF's magic number), or a text whose
-// first record (after any blank lines) is a valid line of a format of lines
-// (Intel HEX, S-record) as that format; anything else Raw.
+// first line that is not blank has the shape of a record of a format of lines
+// (Intel HEX, S-record) as that format; anything else Raw. A broken record
+// then fails in the parser with its line, rather than being summed as text.
 TImageFormat DetectImageFormat(const TImageSource& source);
 
-// The format that a choice gives for this source.
-TImageFormat ChooseImageFormat(const TImageSource& source, TImageChoice choice);
+// The format that a choice gives for this source: for Auto, what its content
+// says, else what the file name's extension says, else Raw.
+TImageFormat ChooseImageFormat(const TImageSource& source, TImageChoice choice,
+                               std::string_view fileName = {});
 
 // The memory image of a source in one of the image formats (not Raw). Throws
 // ESumError with the user's text for a file that breaks the format, and
@@ -27,8 +30,8 @@ TImageFormat ChooseImageFormat(const TImageSource& source, TImageChoice choice);
 TMemoryImage ReadImage(const TImageSource& source, TImageFormat format,
                        TSumMonitor* monitor = nullptr);
 
-// The format that a choice gives for a file; only Auto reads it (its first
-// 64 KiB). Throws ESumError(kCannotOpen) when the file cannot be opened.
+// The format that a choice gives for a file, as ChooseImageFormat; only Auto
+// reads it (its first 64 KiB). Throws ESumError(kCannotOpen) when the file cannot be opened.
 TImageFormat ChooseFileFormat(const std::string& fileName, TImageChoice choice);
 
 // A file as the choice reads it: its format and, unless that is Raw, its image,

@@ -72,7 +72,7 @@ bool TLineReader::Fill() {
 bool TLineReader::Next() {
     joined_.clear();
     bool split = false;    // part of the line came from an earlier block
-    bool dropped = false;  // and some of it was not kept
+    bool dropped = false;  // and some of it that was not blank was not kept
     for (;;) {
         if (pos_ == end_ && !Fill()) {
             if (!split) {
@@ -81,22 +81,48 @@ bool TLineReader::Next() {
             line_ = joined_;
             break;
         }
+        if (offset_ == end_ && pos_ == 0 && end_ >= 3 &&
+            block_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            pos_ = 3;  // a UTF-8 byte order mark before the first line
+        }
+        if (afterCr_) {
+            // The LF of a CR LF whose CR ended the line before.
+            afterCr_ = false;
+            if (pos_ < end_ && block_[pos_] == '\n') {
+                ++pos_;
+                continue;
+            }
+        }
         const char* start = block_.data() + pos_;
         const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
-        const std::size_t length =
-            newline ? static_cast<std::size_t>(newline - start) : end_ - pos_;
-        if (newline && !split) {
+        std::size_t length = newline ? static_cast<std::size_t>(newline - start) : end_ - pos_;
+        // A CR alone ends a line as well (old Mac files); one right before
+        // the LF is part of CR LF, and one at the block's end may be either.
+        const auto* cr = static_cast<const char*>(std::memchr(start, '\r', length));
+        bool ended = newline != nullptr;
+        std::size_t skip = ended ? 1 : 0;
+        if (cr != nullptr && cr + 1 != newline) {
+            length = static_cast<std::size_t>(cr - start);
+            ended = true;
+            skip = 1;
+            afterCr_ = cr + 1 == block_.data() + end_;
+        }
+        if (ended && !split) {
             line_ = std::string_view(start, length);
-            pos_ += length + 1;
+            pos_ += length + skip;
             break;
         }
-        // Only what can still be part of a record is kept of a long line.
+        // Only what can still be part of a record is kept of a long line;
+        // blanks are not counted, since they may all be trailing ones.
         const std::size_t room = kMaxLine + 1 - std::min(joined_.size(), kMaxLine + 1);
         joined_.append(start, std::min(length, room));
-        dropped = dropped || length > room;
+        if (length > room) {
+            const std::string_view rest(start + room, length - room);
+            dropped = dropped || rest.find_first_not_of(" \t") != std::string_view::npos;
+        }
         split = true;
-        pos_ += newline ? length + 1 : length;
-        if (newline) {
+        pos_ += length + skip;
+        if (ended) {
             line_ = joined_;
             break;
         }

@@ -52,8 +52,10 @@ private:
 };
 
 // Reads a source from start to end in large blocks and hands out its lines,
-// numbered from 1, without their line end (LF or CR LF) and trailing blanks.
-// A line longer than any record may be is handed out cut short, marked too long.
+// numbered from 1, without their line end (LF, CR LF or CR alone) and
+// trailing blanks; a UTF-8 byte order mark before the first line is skipped.
+// A line longer than any record may be (not counting trailing blanks) is
+// handed out cut short, marked too long.
 // With a monitor, reports each block read and throws ESumCancelled once it is
 // cancelled.
 class TLineReader {
@@ -79,6 +81,7 @@ private:
     std::string_view line_;
     std::uint64_t number_ = 0;
     bool tooLong_ = false;
+    bool afterCr_ = false;  // the last line ended with a CR at the end of a block
 };
 
 }  // namespace kestrum

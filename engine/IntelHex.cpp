@@ -1,5 +1,7 @@
 // Intel HEX: ":" then count, 16-bit offset, type, data and checksum, as pairs
 // of hexadecimal digits; all bytes of a record add up to 0 modulo 256.
+#include <algorithm>
+
 #include "engine/ImageMessages.h"
 #include "engine/ImageParsers.h"
 #include "engine/Messages.h"
@@ -59,34 +61,45 @@ TRecordProblem Decode(std::string_view line, THexRecord& record) {
 
 }  // namespace
 
-bool IsIntelHexRecord(std::string_view line) {
-    return IsValidRecord<THexRecord>(line, Decode);
+bool HasIntelHexShape(std::string_view line) {
+    return line.size() > 1 && line[0] == ':' && AllHexDigits(line.substr(1));
 }
 
 void ParseIntelHex(const TImageSource& source, TRecordSink& sink, TSumMonitor* monitor) {
     std::uint64_t base = 0;
+    // Without an 04 record the addresses are a segment's (02, or none: segment
+    // 0), and the offset wraps within its 64 KiB as the format says; with 04
+    // they are linear and run on.
+    bool linear = false;
     const auto use = [&](const THexRecord& record, std::uint64_t line) {
         switch (record.Type()) {
-            case kData:
-                // Offsets run on past 64 KiB rather than wrapping within the segment.
-                SendRecordData(sink, base + record.Offset(), record.Data(), record.DataCount(),
-                               line);
+            case kData: {
+                const std::size_t count = record.DataCount();
+                const std::size_t inSegment =
+                    linear ? count : std::min<std::size_t>(count, 0x10000 - record.Offset());
+                SendRecordData(sink, base + record.Offset(), record.Data(), inSegment, line);
+                SendRecordData(sink, base, record.Data() + inSegment, count - inSegment, line);
                 return true;
+            }
             case kEnd:
                 return false;
             case kExtendedSegment:
                 base = std::uint64_t{BigEndianValue(record.Data(), 2)} << 4;
+                linear = false;
                 return true;
             case kExtendedLinear:
                 base = std::uint64_t{BigEndianValue(record.Data(), 2)} << 16;
+                linear = true;
                 return true;
             default:
                 return true;  // a start address: no data
         }
     };
-    if (!ReadRecords<THexRecord>(source, monitor, Decode, use)) {
+    const TRecordsEnd end = ReadRecords<THexRecord>(source, monitor, Decode, use);
+    if (!end.EndRecord) {
         throw ESumError(msg::kImageNoEnd);
     }
+    NoteAfterEnd(sink, end);
 }
 
 }  // namespace kestrum

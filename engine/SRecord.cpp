@@ -39,8 +39,9 @@ TRecordProblem Decode(std::string_view line, TSRecord& record) {
 
 }  // namespace
 
-bool IsSRecordLine(std::string_view line) {
-    return IsValidRecord<TSRecord>(line, Decode);
+bool HasSRecordShape(std::string_view line) {
+    return line.size() > 2 && line[0] == 'S' && line[1] >= '0' && line[1] <= '9' &&
+           AllHexDigits(line.substr(2));
 }
 
 void ParseSRecord(const TImageSource& source, TRecordSink& sink, TSumMonitor* monitor) {
@@ -67,9 +68,13 @@ void ParseSRecord(const TImageSource& source, TRecordSink& sink, TSumMonitor* mo
                 return true;  // S0: a header, no data
         }
     };
-    if (!ReadRecords<TSRecord>(source, monitor, Decode, use)) {
-        throw ESumError(msg::kImageNoEnd);
+    const TRecordsEnd end = ReadRecords<TSRecord>(source, monitor, Decode, use);
+    if (!end.EndRecord) {
+        // srec_cat writes no end record when its input has no start address,
+        // and the tools read such files; a line cut short has failed above.
+        sink.Note({TImageNote::EKind::NoEndRecord, "", 0, 0, 0});
     }
+    NoteAfterEnd(sink, end);
 }
 
 }  // namespace kestrum

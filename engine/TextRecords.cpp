@@ -25,6 +25,15 @@ constexpr std::array<std::int8_t, 256> kDigit = MakeDigitTable();
 
 }  // namespace
 
+bool AllHexDigits(std::string_view text) {
+    for (const char c : text) {
+        if (kDigit[static_cast<unsigned char>(c)] < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::uint8_t ByteSum(const TRecordBytes& record) {
     std::uint8_t sum = 0;
     for (std::size_t i = 0; i < record.Count; ++i) {
@@ -76,6 +85,12 @@ bool NextFilledLine(TLineReader& lines) {
         }
     }
     return false;
+}
+
+void NoteAfterEnd(TRecordSink& sink, const TRecordsEnd& end) {
+    if (end.LineAfterEnd != 0) {
+        sink.Note({TImageNote::EKind::AfterEnd, "", 0, 0, end.LineAfterEnd});
+    }
 }
 
 void ThrowRecordProblem(TRecordProblem problem, std::uint64_t line) {

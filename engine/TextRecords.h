@@ -24,6 +24,9 @@ struct TRecordBytes {
 // number of digits, any other character, or more pairs than a record holds.
 bool DecodeHexPairs(std::string_view digits, TRecordBytes& out);
 
+// Whether every character is a hexadecimal digit (either case).
+bool AllHexDigits(std::string_view text);
+
 // The sum of the record's bytes, modulo 256, which each format checks against
 // its own value.
 std::uint8_t ByteSum(const TRecordBytes& record);
@@ -43,21 +46,20 @@ void ThrowRecordProblem(TRecordProblem problem, std::uint64_t line);
 // at the end of the source.
 bool NextFilledLine(TLineReader& lines);
 
-// Whether decode takes one line (without its line end) as a complete, valid
-// record, as the automatic choice of the format asks of a file's first record.
-template <typename TRecord, typename Decode>
-bool IsValidRecord(std::string_view line, Decode decode) {
-    TRecord record;
-    return decode(line, record) == TRecordProblem::None;
-}
-
 // Reads a text format's records in file order: each line that is not blank is
 // decoded into a TRecord by decode, which gives its problem (a line too long
 // for any record is Bad), and a record with no problem goes to
-// use(record, line number), which returns false at the end record. Returns
+// use(record, line number), which returns false at the end record. Says
 // whether an end record came; what its absence means is the format's to say.
+// Whatever follows the end record is not part of the file, but the first line
+// after it that is not blank is told (two files joined with cat would
+// otherwise lose the second unseen).
+struct TRecordsEnd {
+    bool EndRecord = false;
+    std::uint64_t LineAfterEnd = 0;  // 0: nothing but blank lines after it
+};
 template <typename TRecord, typename Decode, typename Use>
-bool ReadRecords(const TImageSource& source, TSumMonitor* monitor, Decode decode, Use use) {
+TRecordsEnd ReadRecords(const TImageSource& source, TSumMonitor* monitor, Decode decode, Use use) {
     TLineReader lines(source, monitor);
     TRecord record;
     while (NextFilledLine(lines)) {
@@ -65,10 +67,13 @@ bool ReadRecords(const TImageSource& source, TSumMonitor* monitor, Decode decode
         ThrowRecordProblem(lines.TooLong() ? TRecordProblem::Bad : decode(lines.Line(), record),
                            line);
         if (!use(record, line)) {
-            return true;  // whatever follows is not part of the file
+            return {true, NextFilledLine(lines) ? lines.Number() : 0};
         }
     }
-    return false;
+    return {};
 }
+
+// Notes the lines after the end record, when there are any.
+void NoteAfterEnd(TRecordSink& sink, const TRecordsEnd& end);
 
 }  // namespace kestrum

@@ -260,7 +260,7 @@ TEST_F(KestrumSumTest, AnImageIsSummedAtTheDevicesAddressesWithItsGapsFilled) {
         const TRun run = Run(args);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, c.out) << args.front();
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, "Format: Intel HEX\n");
     }
     // Without gaps there is no filled line.
     EXPECT_EQ(Run({hex, "7FFFFFFE", "80000000"}).out, "Dec: 6\nHex: 6\n");
@@ -337,6 +337,68 @@ TEST_F(KestrumSumTest, AnElfPieceAboveFFFFFFFFIsLeftOutAndNamed) {
     const TRun sum = Run({"--fill", "0", elf, "08000000", "08000004"});
     EXPECT_EQ(sum.exitCode, 0) << sum.err;
     EXPECT_EQ(sum.out, "Dec: 6\nHex: 6\nFilled: 2\n");
+}
+
+TEST_F(KestrumSumTest, StandardErrorTellsTheFormatAndWhatTheReadingNoted) {
+    // S-records without an end record; two HEX files joined with cat.
+    const std::string srec = dir_.WriteText("no-end.txt", "S1060000010203F3\nS5030001FB\n");
+    const std::string joined =
+        dir_.WriteText("joined.txt", ":0100000005FA\n:00000001FF\n:0100100006E9\n:00000001FF\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {{srec, "0", "2"},
+         "Dec: 6\nHex: 6\n",
+         "Format: Motorola S-record\n終了レコード (S7/S8/S9) がありません。\n"},
+        {{"--print", "sum8", joined, "0", "0"},
+         "05\n",
+         "Format: Intel HEX\n終了レコードの後の 3 行目以降は無視しました。\n"},
+        {{"--info", srec},
+         "Format: Motorola S-record\nData: 3 bytes in 1 range\n"
+         "Span: 00000000-00000002 (3 bytes, 0 of them in gaps)\nRange: 00000000-00000002 (3 "
+         "bytes)\n"
+         "Note: 終了レコード (S7/S8/S9) がありません。\n",
+         ""},
+        // Raw says nothing.
+        {{file_, "0", "3"}, "Dec: 3\nHex: 3\n", ""},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.out) << c.args.front();
+        EXPECT_EQ(run.err, c.err) << c.args.front();
+    }
+}
+
+TEST_F(KestrumSumTest, AFileThatLooksLikeAFormatIsReadAsItAndFailsWithItsLine) {
+    // One digit of the first record flipped, the file's own name telling
+    // nothing: before, this was summed as text with exit 0.
+    const std::string flipped = dir_.WriteText("flipped.txt", ":0100000006FA\n:00000001FF\n");
+    const std::string bom = dir_.WriteText("bom.txt", "\xEF\xBB\xBF:0100000005FA\n:00000001FF\n");
+    const std::string crOnly = dir_.WriteText("cr.txt", ":0100000005FA\r:00000001FF\r");
+    const std::string named = dir_.WriteText("firmware.hex", "x:0100000005FA\n:00000001FF\n");
+    const std::string text = dir_.WriteText("notes.txt", "S1 and : are fine here\n");
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {{flipped, "08000000", "0800FFFF"}, 1, "", "1 行目のチェックサムが一致しません。\n"},
+        {{bom, "0", "0"}, 0, "Dec: 5\nHex: 5\n", "Format: Intel HEX\n"},
+        {{crOnly, "0", "0"}, 0, "Dec: 5\nHex: 5\n", "Format: Intel HEX\n"},
+        {{named, "0", "0"}, 1, "", "1 行目のレコードが正しくありません。\n"},
+        {{"--format", "raw", named, "0", "0"}, 0, "Dec: 120\nHex: 78\n", ""},
+        {{text, "0", "0"}, 0, "Dec: 83\nHex: 53\n", ""},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.front();
+        EXPECT_EQ(run.out, c.out) << c.args.front();
+        EXPECT_EQ(run.err, c.err) << c.args.front();
+    }
 }
 
 }  // namespace

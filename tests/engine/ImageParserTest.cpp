@@ -20,16 +20,20 @@ using test::Lines;
 using test::SRecordLine;
 using test::TBytes;
 
-// The segments an image holds, or the failure text.
+// The segments an image holds and what its reading noted, or the failure text.
 struct TOutcome {
     std::vector<std::pair<std::uint32_t, TBytes>> segments;
     std::string failure;
+    std::vector<TImageNote> notes;
     bool operator==(const TOutcome&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const TOutcome& outcome) {
     for (const auto& [address, bytes] : outcome.segments) {
         out << std::hex << address << ":" << std::dec << bytes.size() << " bytes; ";
+    }
+    for (const TImageNote& note : outcome.notes) {
+        out << "note: " << msg::NoteText(note) << "; ";
     }
     return out << '"' << outcome.failure << '"';
 }
@@ -42,19 +46,27 @@ TOutcome Read(const TBytes& file, TImageFormat format) {
             const std::uint8_t* bytes = image.Bytes(segment);
             outcome.segments.emplace_back(segment.Address, TBytes(bytes, bytes + segment.Size));
         }
+        outcome.notes = image.Notes();
     } catch (const ESumError& e) {
         outcome.failure = e.what();
     }
     return outcome;
 }
 
-TOutcome Data(std::vector<std::pair<std::uint32_t, TBytes>> segments) {
-    return {std::move(segments), ""};
+TOutcome Data(std::vector<std::pair<std::uint32_t, TBytes>> segments,
+              std::vector<TImageNote> notes = {}) {
+    return {std::move(segments), "", std::move(notes)};
 }
 
 TOutcome Failure(std::string text) {
-    return {{}, std::move(text)};
+    return {{}, std::move(text), {}};
 }
+
+TImageNote AfterEnd(std::uint64_t line) {
+    return {TImageNote::EKind::AfterEnd, "", 0, 0, line};
+}
+
+const TImageNote kNoEndRecord{TImageNote::EKind::NoEndRecord, "", 0, 0, 0};
 
 struct TCase {
     const char* name;
@@ -86,9 +98,31 @@ TEST(IntelHexTest, RecordsAndErrors) {
         {"the same bytes twice at one address are fine",
          Lines({HexRecord(0, 0, {1, 2, 3}), HexRecord(0, 1, {2}), kHexEnd}),
          Data({{0, {1, 2, 3}}})},
-        {"anything after the end record is ignored",
-         Lines({HexRecord(0, 0, {5}), kHexEnd, "not a record", HexRecord(0, 9, {9})}),
+        {"anything after the end record is ignored, and noted with its line",
+         Lines({HexRecord(0, 0, {5}), kHexEnd, "", "not a record", HexRecord(0, 9, {9})}),
+         Data({{0, {5}}}, {AfterEnd(4)})},
+        {"blank lines after the end record are no note",
+         Lines({HexRecord(0, 0, {5}), kHexEnd, "", "  "}), Data({{0, {5}}})},
+        {"under 02 an offset wraps within the segment",
+         Lines({HexRecord(2, 0, {0x10, 0x00}), HexRecord(0, 0xFFFE, {1, 2, 3, 4}), kHexEnd}),
+         Data({{0x10000, {3, 4}}, {0x1FFFE, {1, 2}}})},
+        {"without any address record it wraps within segment 0",
+         Lines({HexRecord(0, 0xFFFF, {1, 2}), kHexEnd}), Data({{0, {2}}, {0xFFFF, {1}}})},
+        {"under 04 it runs on",
+         Lines({HexRecord(4, 0, {0, 0}), HexRecord(0, 0xFFFF, {1, 2}), kHexEnd}),
+         Data({{0xFFFF, {1, 2}}})},
+        {"02 after 04 wraps again",
+         Lines({HexRecord(4, 0, {0, 1}), HexRecord(2, 0, {0, 0}), HexRecord(0, 0xFFFF, {1, 2}),
+                kHexEnd}),
+         Data({{0, {2}}, {0xFFFF, {1}}})},
+        {"records that partly overlap with equal bytes make one range",
+         Lines({HexRecord(0, 0x100, {1, 2, 3, 4}), HexRecord(0, 0x102, {3, 4, 5, 6}), kHexEnd}),
+         Data({{0x100, {1, 2, 3, 4, 5, 6}}})},
+        {"a UTF-8 byte order mark first", "\xEF\xBB\xBF" + Lines({HexRecord(0, 0, {5}), kHexEnd}),
          Data({{0, {5}}})},
+        {"CR alone ends a line, and lines are counted by it",
+         HexRecord(0, 0, {5}) + "\r\r:0100010005F0\r" + kHexEnd + "\r",
+         Failure("3 行目のチェックサムが一致しません。")},
         {"lower case, CR LF, trailing blanks and blank lines",
          ":0100000005fa \t\r\n\r\n:00000001ff\r\n", Data({{0, {5}}})},
         {"an end record alone is an empty image", Lines({kHexEnd}), Data({})},
@@ -96,6 +130,11 @@ TEST(IntelHexTest, RecordsAndErrors) {
         {"checksum", Lines({HexRecord(0, 0, {5}), ":0100010005F0", kHexEnd}),
          Failure("2 行目のチェックサムが一致しません。")},
         {"count longer than the data", Lines({":0300000005F8", kHexEnd}),
+         Failure("1 行目のレコードが正しくありません。")},
+        // The checksum holds over all the bytes; only the count is wrong.
+        {"count shorter than the data", Lines({":02000000010203F8", kHexEnd}),
+         Failure("1 行目のレコードが正しくありません。")},
+        {"a bad character in the low digit of a byte", Lines({":010000000GFE", kHexEnd}),
          Failure("1 行目のレコードが正しくありません。")},
         {"a bad character", Lines({HexRecord(0, 0, {5}), kHexEnd, ""}).replace(3, 1, "G"),
          Failure("1 行目のレコードが正しくありません。")},
@@ -117,6 +156,10 @@ TEST(IntelHexTest, RecordsAndErrors) {
         {"other bytes at one address name both lines",
          Lines({HexRecord(0, 0, {1, 2}), HexRecord(0, 0x10, {3}), HexRecord(0, 0, {1}),
                 HexRecord(0, 1, {4}), kHexEnd}),
+         Failure("1 行目と 4 行目のデータが重なっています。")},
+        {"a repeat of the same byte is not the conflict",
+         Lines({HexRecord(0, 0x10, {7}), HexRecord(0, 0x11, {8}), HexRecord(0, 0x10, {7}),
+                HexRecord(0, 0x10, {9}), kHexEnd}),
          Failure("1 行目と 4 行目のデータが重なっています。")},
         {"an address past FFFFFFFF",
          Lines({HexRecord(4, 0, {0xFF, 0xFF}), HexRecord(0, 0xFFFE, {1, 2}),
@@ -142,14 +185,23 @@ TEST(SRecordTest, RecordsAndErrors) {
          Lines({SRecordLine(1, 0, {1}), SRecordLine(5, 1, {}), SRecordLine(1, 1, {2}),
                 SRecordLine(6, 2, {}), SRecordLine(7, 0, {})}),
          Data({{0, {1, 2}}})},
-        {"anything after the end is ignored",
-         Lines({SRecordLine(1, 0, {1}), SRecordLine(9, 0, {}), "junk"}), Data({{0, {1}}})},
+        {"anything after the end is ignored, and noted",
+         Lines({SRecordLine(1, 0, {1}), SRecordLine(9, 0, {}), "junk"}),
+         Data({{0, {1}}}, {AfterEnd(3)})},
         {"lower case and CR LF", "S104000001fa\r\nS9030000fc\r\n", Data({{0, {1}}})},
         {"an S5 count that does not match",
          Lines({SRecordLine(1, 0, {1}), SRecordLine(1, 1, {2}), SRecordLine(5, 1, {}),
                 SRecordLine(9, 0, {})}),
          Failure("3 行目のレコード数が一致しません。")},
-        {"the end record is required", Lines({SRecordLine(1, 0, {1})}), Failure(msg::kImageNoEnd)},
+        {"without an end record the file is read to its end, and that is noted",
+         Lines({SRecordLine(1, 0, {1}), SRecordLine(5, 1, {}), ""}),
+         Data({{0, {1}}}, {kNoEndRecord})},
+        {"a count without an end record must match as well",
+         Lines({SRecordLine(1, 0, {1}), SRecordLine(5, 2, {})}),
+         Failure("2 行目のレコード数が一致しません。")},
+        {"a last line cut short fails without an end record",
+         Lines({SRecordLine(1, 0, {1}), SRecordLine(1, 1, {2, 3, 4}).substr(0, 9)}),
+         Failure("2 行目のレコードが正しくありません。")},
         {"checksum", Lines({"S1040000017B", SRecordLine(9, 0, {})}),
          Failure("1 行目のチェックサムが一致しません。")},
         {"count that does not match the line", Lines({"S1050000017A", SRecordLine(9, 0, {})}),
@@ -274,10 +326,20 @@ TEST(DetectImageFormatTest, ByContentNeverByName) {
         {"blank lines first", BytesOf("\r\n\n" + kHexEnd), TImageFormat::IntelHex},
         {"a valid S-record", BytesOf(Lines({SRecordLine(0, 0, BytesOf("x"))})),
          TImageFormat::SRecord},
-        {"HEX with a bad checksum", BytesOf(":00000001FE\n"), TImageFormat::Raw},
+        // A record's shape is enough: the parser then names the broken line.
+        {"HEX with a bad checksum", BytesOf(":00000001FE\n"), TImageFormat::IntelHex},
         {"a broken first record, then a good one", BytesOf(Lines({":0000", kHexEnd})),
-         TImageFormat::Raw},
+         TImageFormat::IntelHex},
+        {"an S-record too short for its count", BytesOf("S1130000\n"), TImageFormat::SRecord},
+        {"a UTF-8 byte order mark", BytesOf("\xEF\xBB\xBF" + kHexEnd), TImageFormat::IntelHex},
+        {"CR-only line ends", BytesOf("\r\rS9030000FC\r"), TImageFormat::SRecord},
         {"text", BytesOf("hello\n"), TImageFormat::Raw},
+        {"text that starts with S", BytesOf("Summary: S1 ok\n"), TImageFormat::Raw},
+        {"S and a digit, then text", BytesOf("S1 is done\n"), TImageFormat::Raw},
+        {"a colon, then text", BytesOf(":-)\n"), TImageFormat::Raw},
+        {"a colon alone", BytesOf(":\n"), TImageFormat::Raw},
+        {"a colon and hex digits, then a byte that is no digit",
+         TBytes{':', '1', '0', 0x00, 0xFF, '\n'}, TImageFormat::Raw},
         {"binary", TBytes{0, 1, 2, 0xFF, '\n', ':'}, TImageFormat::Raw},
         {"empty", TBytes{}, TImageFormat::Raw},
         {"a first line longer than a record", BytesOf(std::string(70000, ' ') + kHexEnd),
@@ -292,6 +354,66 @@ TEST(DetectImageFormatTest, AFileDetectedAsHexMustBeHexThroughout) {
     const TBytes file = BytesOf(Lines({HexRecord(0, 0, {1}), "garbage", kHexEnd}));
     ASSERT_EQ(DetectImageFormat(TMemorySource(file)), TImageFormat::IntelHex);
     EXPECT_EQ(Read(file, TImageFormat::IntelHex), Failure("2 行目のレコードが正しくありません。"));
+}
+
+TEST(ChooseImageFormatTest, UnderAutoTheNameDecidesWhatTheContentDoesNot) {
+    const TBytes text = BytesOf("just text\n");
+    const TBytes hex = BytesOf(Lines({kHexEnd}));
+    const struct {
+        const char* name;
+        const TBytes& content;
+        TImageChoice choice;
+        TImageFormat expected;
+    } cases[] = {
+        {"firmware.hex", text, TImageChoice::Auto, TImageFormat::IntelHex},
+        {"C:\\build\\FIRMWARE.IHX", text, TImageChoice::Auto, TImageFormat::IntelHex},
+        {"a.ihex", text, TImageChoice::Auto, TImageFormat::IntelHex},
+        {"a.mcs", text, TImageChoice::Auto, TImageFormat::IntelHex},
+        {"a.s19", text, TImageChoice::Auto, TImageFormat::SRecord},
+        {"a.S28", text, TImageChoice::Auto, TImageFormat::SRecord},
+        {"a.s37", text, TImageChoice::Auto, TImageFormat::SRecord},
+        {"a.srec", text, TImageChoice::Auto, TImageFormat::SRecord},
+        {"a.mot", text, TImageChoice::Auto, TImageFormat::SRecord},
+        {"dir/a.elf", text, TImageChoice::Auto, TImageFormat::Elf},
+        {"a.axf", text, TImageChoice::Auto, TImageFormat::Elf},
+        {"a.out", text, TImageChoice::Auto, TImageFormat::Elf},
+        // The content first; other names, and a dot in a folder's name, say nothing.
+        {"a.elf", hex, TImageChoice::Auto, TImageFormat::IntelHex},
+        {"a.bin", text, TImageChoice::Auto, TImageFormat::Raw},
+        {"hex", text, TImageChoice::Auto, TImageFormat::Raw},
+        {"build.hex/image", text, TImageChoice::Auto, TImageFormat::Raw},
+        {"a.hex.bak", text, TImageChoice::Auto, TImageFormat::Raw},
+        {"a.hex", text, TImageChoice::Raw, TImageFormat::Raw},
+        {"a.bin", hex, TImageChoice::Raw, TImageFormat::Raw},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChooseImageFormat(TMemorySource(c.content), c.choice, c.name), c.expected)
+            << c.name;
+    }
+}
+
+TEST(LineReaderTest, BlanksAndLineEndsAcrossTheBoundaryOfABlock) {
+    // The reader takes 1 MiB at a time; a line may run across the boundary.
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    const std::string record = HexRecord(0, 0, {5});
+    for (const std::size_t before : {std::size_t{100}, std::size_t{2000}}) {
+        SCOPED_TRACE(before);
+        // A valid record with 1100 blanks after it, at the boundary or not.
+        const std::string blanks = std::string(kBlock - before, '\n') + record +
+                                   std::string(1100, ' ') + "\n" + kHexEnd + "\n";
+        EXPECT_EQ(Read(BytesOf(blanks), TImageFormat::IntelHex), Data({{0, {5}}}));
+        // ... but not with something after the blanks.
+        const std::string tail = std::string(kBlock - before, '\n') + record +
+                                 std::string(1100, ' ') + "0\n" + kHexEnd + "\n";
+        EXPECT_EQ(Read(BytesOf(tail), TImageFormat::IntelHex),
+                  Failure(msg::BadRecordText(kBlock - before + 1)));
+    }
+    // A CR LF whose CR ends one block and whose LF starts the next is one line end.
+    const std::string head(kBlock - record.size() - 1, '\n');
+    const std::string split = head + record + "\r\n:0100010005F0\n" + kHexEnd + "\n";
+    ASSERT_EQ(split[kBlock - 1], '\r');
+    EXPECT_EQ(Read(BytesOf(split), TImageFormat::IntelHex),
+              Failure(msg::ChecksumText(head.size() + 2)));
 }
 
 TEST(FindImageChoiceTest, TheCommandLineNames) {

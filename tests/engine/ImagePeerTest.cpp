@@ -269,6 +269,34 @@ TEST(ImagePeerTest, ALinkedProgramSumsLikeObjcopysGapFilledBinary) {
     }
 }
 
+TEST(ImagePeerTest, SRecordsWithoutAnEndRecordFromSrecCat) {
+    REQUIRE_PEERS(kSrecCat);
+    const test::TempDir dir;
+    // A binary has no start address, so srec_cat writes no S7, S8 or S9.
+    const TBytes bytes = RandomBytes(3000, 3);
+    const std::string bin = dir.Write("data.bin", bytes);
+    for (const char* length : {"2", "3", "4"}) {
+        SCOPED_TRACE(std::string("address bytes ") + length);
+        const std::string srec = dir.Path("data.srec");
+        RunTool(dir, kSrecCat,
+                {bin, "-binary", "-offset", "0x8000", "-o", srec, "-motorola",
+                 std::string("-address-length=") + length});
+        const std::string text = test::ReadText(srec);
+        ASSERT_EQ(text.find("\nS9"), std::string::npos);
+        ASSERT_EQ(text.find("\nS8"), std::string::npos);
+        ASSERT_EQ(text.find("\nS7"), std::string::npos);
+        const TLoadedImage loaded = LoadImageFile(srec, TImageChoice::Auto);
+        ASSERT_EQ(loaded.Format, TImageFormat::SRecord);
+        ASSERT_EQ(loaded.Image.Notes().size(), 1u);
+        EXPECT_EQ(loaded.Image.Notes()[0].Kind, TImageNote::EKind::NoEndRecord);
+        ASSERT_EQ(loaded.Image.Segments().size(), 1u);
+        EXPECT_EQ(loaded.Image.First(), 0x8000u);
+        const TImageSegment& segment = loaded.Image.Segments()[0];
+        EXPECT_TRUE(TBytes(loaded.Image.Bytes(segment),
+                           loaded.Image.Bytes(segment) + segment.Size) == bytes);
+    }
+}
+
 TEST(ImagePeerTest, PaddingBetweenSectionsOfOneSegmentIsAGap) {
     REQUIRE_PEERS(kArmGcc, kArmObjcopy);
     const test::TempDir dir;
