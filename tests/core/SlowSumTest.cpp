@@ -2,6 +2,7 @@
 // lasts as long as the test needs: it stays quiet for half a second, then
 // shows its progress; it stops without a trace, and the closing window ends it
 // at once.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -186,6 +187,29 @@ TEST_F(SlowSumTest, ALongReadingOfAnImageShowsItsProgressAndStops) {
     EXPECT_EQ(core_->Total(), 32);
     EXPECT_EQ(core_->Filled(), 0u);
     EXPECT_EQ(standin::OpenHandles(), 0);
+}
+
+// A file changed while Sum reads it as an image: the window tells the
+// changed-file text, as kestrum-sum does, and shows no total.
+TEST_F(SlowSumTest, AnImageChangedWhileSumReadsItIsToldAsChanged) {
+    const std::string hex = "changing.hex";
+    constexpr int kRecords = 100000;
+    const std::function<void(standin::TFile&)> changes[] = {
+        // In place at the same size, through a mapping: no new time.
+        [](standin::TFile& f) { std::fill(f.Bytes.begin() + 1, f.Bytes.begin() + 40, 'F'); },
+        [](standin::TFile& f) { f.Bytes.resize(f.Bytes.size() + 100, '\n'); },
+    };
+    for (const auto& change : changes) {
+        standin::Files()[hex] = standin::TFile{HexOfOnes(kRecords), TFileStamp{1, 5, 0, 1, 1}};
+        warnings_.clear();
+        TWindowInputs inputs = Inputs(hex, 0, 0, "0", "1F");
+        inputs.ReadingIndex = static_cast<int>(TImageChoice::IntelHex);
+        standin::AfterNextRead(change);
+        RunSum(inputs);
+        EXPECT_EQ(warnings_, std::vector<std::string>{"合計計算中にファイルが変更されました。"});
+        EXPECT_EQ(core_->Total(), std::nullopt);
+        EXPECT_EQ(standin::OpenHandles(), 0);
+    }
 }
 
 }  // namespace

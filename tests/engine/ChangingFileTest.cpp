@@ -4,6 +4,7 @@
 // the new one's.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "ImageFixtures.h"
@@ -86,34 +87,62 @@ TEST(ChangingFileTest, FileShorterThanTheRangeIsABadEnd) {
     }
 }
 
-// A firmware image cut short while it is read would seem to lack its end
-// record: what the user is told is that the file changed.
-TEST(ChangingFileTest, ImageCutShortWhileItIsReadIsToldAsChanged) {
+// A firmware image changed while it is read: cut short it would seem to lack
+// its end record, rewritten in place at the same size (through a shared
+// mapping, without a new time) or grown it would parse to the end. Each time
+// what the user is told is that the file changed.
+std::string HexText(std::uint8_t fill) {
     std::string text;
     for (std::uint8_t segment = 0; segment < 8; ++segment) {  // more than one block of reading
         text += test::HexRecord(4, 0, {0, segment}) + "\n";
         for (std::uint32_t offset = 0; offset < 0x10000; offset += 16) {
-            text +=
-                test::HexRecord(0, static_cast<std::uint16_t>(offset), test::TBytes(16, segment)) +
-                "\n";
+            text += test::HexRecord(0, static_cast<std::uint16_t>(offset),
+                                    test::TBytes(16, static_cast<std::uint8_t>(segment + fill))) +
+                    "\n";
         }
     }
-    text += test::HexRecord(1, 0, {}) + "\n";
-    for (const bool cut : {false, true}) {
-        SCOPED_TRACE(cut ? "cut short" : "untouched");
-        standin::Files()["image.hex"] = TFile{test::BytesOf(text), TFileStamp{1, 2, 0, 1, 1}};
-        if (cut) {
-            standin::AfterNextRead([](TFile& f) {
-                f.Bytes.resize(f.Bytes.size() / 2);
-                ++f.Stamp.ChangedNs;
-            });
+    return text + test::HexRecord(1, 0, {}) + "\n";
+}
+
+TEST(ChangingFileTest, ImageChangedWhileItIsReadIsToldAsChanged) {
+    const test::TBytes rewritten = test::BytesOf(HexText(0x40));
+    const struct {
+        const char* what;
+        std::function<void(TFile&)> change;  // empty: untouched
+        bool watchable = true;
+    } cases[] = {
+        {"untouched", {}},
+        {"cut short",
+         [](TFile& f) {
+             f.Bytes.resize(f.Bytes.size() / 2);
+             ++f.Stamp.ChangedNs;
+         }},
+        {"rewritten in place at the same size, without a new time",
+         [&](TFile& f) { f.Bytes = rewritten; }},
+        {"rewritten in place at the same size, with a new time",
+         [&](TFile& f) {
+             f.Bytes = rewritten;
+             ++f.Stamp.ModifiedNs;
+         },
+         false},
+        {"grown", [](TFile& f) { f.Bytes.resize(f.Bytes.size() + 100, '\n'); }},
+        {"grown, where only the stamp can tell",
+         [](TFile& f) { f.Bytes.resize(f.Bytes.size() + 100, '\n'); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::TBytes original = test::BytesOf(HexText(0));
+        ASSERT_EQ(original.size(), rewritten.size());
+        standin::Files()["image.hex"] = TFile{original, TFileStamp{1, 2, 0, 1, 1}, c.watchable};
+        if (c.change) {
+            standin::AfterNextRead(c.change);
         }
         try {
             const TLoadedImage loaded = LoadImageFile("image.hex", TImageChoice::IntelHex);
-            EXPECT_FALSE(cut) << "no failure";
+            EXPECT_FALSE(c.change) << "no failure";
             EXPECT_EQ(loaded.Format, TImageFormat::IntelHex);
         } catch (const ESumError& e) {
-            EXPECT_TRUE(cut) << e.what();
+            EXPECT_TRUE(c.change) << e.what();
             EXPECT_STREQ(e.what(), msg::kChangedDuringSum);
         }
     }
