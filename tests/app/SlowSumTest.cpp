@@ -33,9 +33,12 @@ protected:
         WindowTest::SetUp();
         ResetFile();
     }
+    // Its times in whole seconds, as a file system that keeps no finer ones
+    // gives them: a change within the same second leaves them as they were.
     static void ResetFile() {
-        standin::Files()[kFile] = standin::TFile{
-            std::vector<std::uint8_t>(kBlocks * kSumBlockBytes, 0x01), TFileStamp{1, 2, 0, 1, 1}};
+        standin::Files()[kFile] =
+            standin::TFile{std::vector<std::uint8_t>(kBlocks * kSumBlockBytes, 0x01),
+                           TFileStamp{1, 2, 0, 1'000'000'000, 1'000'000'000}};
     }
     // The reads go on before the window goes, so that a test that fails
     // while they are held ends at once instead of waiting for them.

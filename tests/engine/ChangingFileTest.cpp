@@ -59,8 +59,10 @@ TEST(ChangingFileTest, ChangeBetweenTwoReadsFailsTheRun) {
                 continue;  // nothing can see it there
             }
             SCOPED_TRACE(std::string(c.what) + (watchable ? ", watched" : ", stamp only"));
-            standin::Files()["data.bin"] = TFile{std::vector<std::uint8_t>(kSize, 0x01),
-                                                 TFileStamp{1, 2, 0, 1000, 1000}, watchable};
+            // Times in whole seconds, which a change within that second keeps.
+            standin::Files()["data.bin"] =
+                TFile{std::vector<std::uint8_t>(kSize, 0x01),
+                      TFileStamp{1, 2, 0, 1'000'000'000, 1'000'000'000}, watchable};
             standin::AfterNextRead(c.change);
             const TParam param{"data.bin", false, false, 0, kSize - 1, 1};
             std::string failure;
@@ -73,6 +75,38 @@ TEST(ChangingFileTest, ChangeBetweenTwoReadsFailsTheRun) {
             EXPECT_EQ(failure, c.failure ? c.failure : "");
             EXPECT_EQ(total, c.failure ? -1 : kSize);
         }
+    }
+}
+
+// The watch is kept for the stamps that a change may leave as they are: a
+// change time within a file system's longest step (FAT's two seconds) of now,
+// or after it, and times in whole seconds of any age.
+TEST(ChangingFileTest, WatchOnlyWhereTheStampMayMissAChange) {
+    constexpr std::int64_t kSecond = 1'000'000'000;
+    constexpr std::int64_t kNow = 1'800'000'000 * kSecond + 123'456'789;
+    const struct {
+        const char* what;
+        TFileStamp stamp;
+        bool watched;
+    } cases[] = {
+        {"changed an hour ago", {1, 2, 16, kNow - 3600 * kSecond, kNow - 3600 * kSecond}, false},
+        {"changed three seconds ago", {1, 2, 16, kNow - 3 * kSecond, kNow - 3 * kSecond}, false},
+        {"changed just under three seconds ago",
+         {1, 2, 16, kNow - 3 * kSecond + 1, kNow - 3 * kSecond + 1},
+         true},
+        {"changed just now", {1, 2, 16, kNow, kNow}, true},
+        {"changed after now (a clock set back)", {1, 2, 16, kNow, kNow + kSecond}, true},
+        {"written long ago, its entry just now", {1, 2, 16, kNow - 3600 * kSecond, kNow}, true},
+        {"whole seconds, an hour ago",
+         {1, 2, 16, 1'799'996'400 * kSecond, 1'799'996'400 * kSecond},
+         true},
+        {"whole-second write time only",
+         {1, 2, 16, 1'799'996'400 * kSecond, kNow - 3600 * kSecond},
+         false},
+        {"no stamp to be had", TFileStamp{}, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StampMayMissAChange(c.stamp, kNow), c.watched) << c.what;
     }
 }
 
