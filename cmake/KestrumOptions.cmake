@@ -30,3 +30,13 @@ if(KESTRUM_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Loading the shared C++ runtime took half of a short run of kestrum-sum (0.6
+# of 1.2 ms for a 4 KiB file), which scripts that check many files pay for
+# each one: the programs that link this have it linked in. The sanitizers want
+# the shared one; a packager whose rules do too turns the option off.
+add_library(kestrum_static_runtime INTERFACE)
+if(KESTRUM_SUM_STATIC_RUNTIME AND NOT WIN32 AND NOT KESTRUM_SANITIZE AND NOT KESTRUM_THREAD_SANITIZE
+   AND NOT KESTRUM_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_link_options(kestrum_static_runtime INTERFACE -static-libstdc++ -static-libgcc)
+endif()
