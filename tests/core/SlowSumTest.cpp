@@ -200,7 +200,9 @@ TEST_F(SlowSumTest, AnImageChangedWhileSumReadsItIsToldAsChanged) {
         [](standin::TFile& f) { f.Bytes.resize(f.Bytes.size() + 100, '\n'); },
     };
     for (const auto& change : changes) {
-        standin::Files()[hex] = standin::TFile{HexOfOnes(kRecords), TFileStamp{1, 5, 0, 1, 1}};
+        // Times in whole seconds, which a change within that second keeps.
+        standin::Files()[hex] =
+            standin::TFile{HexOfOnes(kRecords), TFileStamp{1, 5, 0, 1'000'000'000, 1'000'000'000}};
         warnings_.clear();
         TWindowInputs inputs = Inputs(hex, 0, 0, "0", "1F");
         inputs.ReadingIndex = static_cast<int>(TImageChoice::IntelHex);

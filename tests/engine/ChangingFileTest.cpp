@@ -167,7 +167,9 @@ TEST(ChangingFileTest, ImageChangedWhileItIsReadIsToldAsChanged) {
         SCOPED_TRACE(c.what);
         const test::TBytes original = test::BytesOf(HexText(0));
         ASSERT_EQ(original.size(), rewritten.size());
-        standin::Files()["image.hex"] = TFile{original, TFileStamp{1, 2, 0, 1, 1}, c.watchable};
+        // Times in whole seconds, which a change within that second keeps.
+        standin::Files()["image.hex"] =
+            TFile{original, TFileStamp{1, 2, 0, 1'000'000'000, 1'000'000'000}, c.watchable};
         if (c.change) {
             standin::AfterNextRead(c.change);
         }
