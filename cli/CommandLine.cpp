@@ -58,6 +58,7 @@ const char* UsageLine() {
         const std::string format = "[--format " + ImageChoiceNames("|") + "]";
         return "usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] [--checksum | --print "
                "FORM] [--progress]\n"
+               "                   [--json] [--crc NAME|PARAMETERS] [--check FORM@ADDR]\n"
                "                   " +
                format + " [--fill HH | --no-fill] FILE START END\n" + "       kestrum-sum " +
                format + " --info FILE\n";
@@ -73,7 +74,21 @@ const char* UsageDetails() {
            "  --signed   signed units (default: unsigned)\n"
            "  --checksum also print the checksum forms, one line each (sum16: 1234)\n"
            "  --print FORM\n"
-           "             print only the value of one form, for scripts\n"
+           "             print only the value of one form, for scripts; also crc (the\n"
+           "             CRC's value), dec, hex (the total) or filled (the filled count)\n"
+           "  --json     print one JSON object with the context and every result; a\n"
+           "             failure prints an object with an error code and the message\n"
+           "  --crc NAME also compute a CRC: a name of the catalogue (CRC-32, MODBUS,\n"
+           "             CRC-16/IBM-3740, ...; any case) or parameters, values in hex:\n"
+           "             width=32,poly=04C11DB7,init=FFFFFFFF,refin=true,refout=true,\n"
+           "             xorout=FFFFFFFF. It is fed the range's units in address order,\n"
+           "             each most significant byte first: the bytes as stored for 1-byte\n"
+           "             or big-endian units, each unit reversed for little-endian ones\n"
+           "  --check FORM@ADDR\n"
+           "             compare the value stored at ADDR (hex) with the form (sum8 ...\n"
+           "             not32, or crc) of the range without it: 1, 2 or 4 bytes (a CRC's\n"
+           "             width in whole bytes) in the units' byte order. In the range it\n"
+           "             must cover whole units counted from START\n"
            "  --progress show how far the sum is, on standard error when it is a terminal\n"
            "  --format F how FILE is read: auto (default) looks at its content; raw sums\n"
            "             its bytes at their offsets; ihex (Intel HEX), srec (Motorola\n"
@@ -96,6 +111,7 @@ const char* UsageDetails() {
            "  0    the result was printed\n"
            "  1    the sum failed, or its result could not be written\n"
            "  2    the command line is wrong\n"
+           "  3    --check: the stored value does not match the computed one\n"
            "  130  stopped by Ctrl+C\n";
 }
 
@@ -139,11 +155,53 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!name) {
                 return UsageError("--print needs a form such as sum16");
             }
+            const std::pair<std::string_view, TCommandLine::EPrint> others[] = {
+                {"crc", TCommandLine::EPrint::Crc},
+                {"dec", TCommandLine::EPrint::Dec},
+                {"hex", TCommandLine::EPrint::Hex},
+                {"filled", TCommandLine::EPrint::Filled}};
             result.Print = FindChecksumForm(*name);
-            if (!result.Print) {
+            result.PrintValue = TCommandLine::EPrint::Form;
+            for (const auto& [other, value] : others) {
+                if (*name == other) {
+                    result.PrintValue = value;
+                }
+            }
+            if (!result.Print && result.PrintValue == TCommandLine::EPrint::Form) {
                 return UsageError("unknown checksum form " + std::string(*name) +
                                   " (sum8, sum16, sum32, neg8, neg16, neg32, not8, not16, not32)");
             }
+        } else if (arg == "--json") {
+            result.Json = true;
+        } else if (IsOption(arg, "--crc")) {
+            const std::optional<std::string_view> value = OptionValue(args, i, "--crc");
+            if (!value) {
+                return UsageError("--crc needs a name such as CRC-32 or parameters");
+            }
+            if (const TCrcCatalogueEntry* entry = FindCrc(*value)) {
+                result.Crc = entry->Model;
+            } else if (value->find('=') != std::string_view::npos) {
+                result.Crc = ParseCrcModel(*value);
+                if (!result.Crc) {
+                    return UsageError(
+                        "--crc parameters are width=1..64,poly=HEX and optionally "
+                        "init=HEX,refin=true|false,refout=true|false,xorout=HEX");
+                }
+            } else {
+                return UsageError("unknown CRC " + std::string(*value));
+            }
+        } else if (IsOption(arg, "--check")) {
+            const std::optional<std::string_view> value = OptionValue(args, i, "--check");
+            const std::size_t at = value ? value->find('@') : std::string_view::npos;
+            const std::optional<std::int32_t> address =
+                at == std::string_view::npos ? std::nullopt : ConvertAddress(value->substr(at + 1));
+            if (!address || !IsCheckForm(value->substr(0, at))) {
+                return UsageError(
+                    "--check takes FORM@ADDR: a form (sum8 ... not32, or crc) and "
+                    "a hexadecimal address");
+            }
+            result.Check = TCheckRequest{std::string(value->substr(0, at)),
+                                         static_cast<std::uint32_t>(*address)};
         } else if (arg == "--no-fill") {
             result.NoFill = true;
         } else if (IsOption(arg, "--fill")) {
@@ -185,8 +243,16 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             return UsageError("unknown option " + std::string(arg));
         }
     }
-    if (result.Checksums && result.Print) {
+    const bool printing = result.PrintValue != TCommandLine::EPrint::None;
+    if (result.Checksums && printing) {
         return UsageError("--checksum and --print exclude each other");
+    }
+    if (result.Json && (printing || result.Checksums)) {
+        return UsageError("--json excludes --print and --checksum (it holds every form)");
+    }
+    if (!result.Crc && (result.PrintValue == TCommandLine::EPrint::Crc ||
+                        (result.Check && result.Check->Form == kCrcCheckForm))) {
+        return UsageError("crc needs --crc");
     }
     if (fillGiven && result.NoFill) {
         return UsageError("--fill and --no-fill exclude each other");
@@ -201,6 +267,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (!operands.empty()) {
             return UsageError("--info takes one file and no START or END");
+        }
+        if (result.Json || result.Crc || result.Check || printing) {
+            return UsageError("--info takes no --json, --crc, --check or --print");
         }
         result.Inputs.FileText = *info;
         result.Action = TCommandLine::EAction::Info;

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "engine/Checksum.h"
+#include "engine/CrcModel.h"
 #include "engine/ImageFormats.h"
 #include "engine/Param.h"
+#include "engine/StoredCheck.h"
 
 namespace kestrum {
 
@@ -15,9 +17,15 @@ struct TCommandLine {
     enum class EAction { Sum, Info, Help, Version, UsageError };
     EAction Action = EAction::UsageError;
     TInputs Inputs;
-    std::string Problem;                       // what was wrong, for a usage error
-    bool Checksums = false;                    // --checksum: every form after the totals
-    std::optional<TChecksumForm> Print;        // --print FORM: that one bare value only
+    std::string Problem;                 // what was wrong, for a usage error
+    bool Checksums = false;              // --checksum: every form after the totals
+    std::optional<TChecksumForm> Print;  // --print FORM: that one bare value only
+    // --print crc|dec|hex|filled: one of the other bare values (Form: the one above)
+    enum class EPrint { None, Form, Crc, Dec, Hex, Filled };
+    EPrint PrintValue = EPrint::None;
+    std::optional<TCrcModel> Crc;              // --crc NAME or --crc width=...,poly=...
+    std::optional<TCheckRequest> Check;        // --check FORM@ADDR
+    bool Json = false;                         // --json: one JSON object instead of the lines
     bool Progress = false;                     // --progress: a meter on a terminal's stderr
     TImageChoice Format = TImageChoice::Auto;  // --format: how the file is read
     std::string FillText{kDefaultFillText};    // --fill HH: the byte of an image's gaps
@@ -25,7 +33,8 @@ struct TCommandLine {
 };
 
 // Parses the arguments after the program name:
-//   [--unit 1|2|4] [--little] [--signed] [--checksum | --print FORM] [--progress]
+//   [--unit 1|2|4] [--little] [--signed] [--checksum | --print FORM | --json]
+//   [--crc NAME|PARAMETERS] [--check FORM@ADDR] [--progress]
 //   [--format auto|raw|ihex|srec|elf] [--fill HH | --no-fill] FILE START END
 //   [--format ...] --info FILE    (the file's text in Inputs.FileText)
 //   --help | --version | -V

@@ -1,11 +1,13 @@
 #include "cli/ImageCommand.h"
 
+#include "cli/JsonText.h"
 #include "cli/RunControl.h"
 #include "engine/Format.h"
 #include "engine/ImageMessages.h"
 #include "engine/ImageReader.h"
 #include "engine/ImageSum.h"
 #include "engine/Messages.h"
+#include "engine/StoredCheck.h"
 #include "engine/SumPlan.h"
 #include "engine/SumRun.h"
 #include "platform/Console.h"
@@ -41,7 +43,8 @@ std::string Count(std::uint64_t n, const char* thing) {
 
 }  // namespace
 
-TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor, std::string& told) {
+TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor, std::string& told,
+                     TSumContext* context) {
     TParam param;
     const TSumPlan plan = PlanSum(param, command.Inputs, command.Format, command.FillText,
                                   [](const std::string& fileName, TImageChoice choice) {
@@ -54,20 +57,72 @@ TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor, std::str
     if (!plan.CanRun()) {
         throw ESumError(plan.Failure);
     }
+    std::optional<TCrc> crc;
+    if (command.Crc) {
+        crc.emplace(*command.Crc);
+    }
+    TRunExtras extras{crc ? &*crc : nullptr};
+    std::optional<TCheckPlace> place;
+    if (command.Check) {
+        place = PlaceCheck(*command.Check, param, plan.ReadsImage(),
+                           command.Crc ? &*command.Crc : nullptr);
+        extras = WithCheck(extras, *place);
+    }
+    if (context != nullptr) {
+        const TReading& reading = ReadingOf(plan.Format);
+        *context = {param.TargetFileName,
+                    reading.FullName,
+                    reading.CommandName,
+                    static_cast<std::uint32_t>(param.BeginAddress),
+                    static_cast<std::uint32_t>(param.EndAddress),
+                    param.UnitSize,
+                    param.LittleEndian,
+                    param.Signed,
+                    plan.ReadsImage() ? std::optional<std::uint8_t>(plan.Fill) : std::nullopt};
+    }
+
+    TSumResult result;
     if (!plan.ReadsImage()) {
-        TSumResult result;
-        result.Total =
-            WantsMeter(command) ? SumFileWithMeter(param, monitor) : SumFile(param, &monitor);
+        const TOpenFile file(param.TargetFileName);
+        TRunTotals totals;
+        const auto run = [&] { totals = RunOpenFile(param, file, extras, &monitor); };
+        if (WantsMeter(command)) {
+            RunWithMeter(monitor, run);
+        } else {
+            run();
+        }
+        result.Total = totals.Total;
+        if (crc) {
+            result.Crc = SumCrc(*crc, totals.Crc);
+        }
+        if (place) {
+            result.Check =
+                JudgeCheck(*place, ReadStoredValue(*place, param, file.Handle()), result);
+            file.RequireUnchanged();
+        }
         return result;
     }
-    const TLoadedImage loaded = Load(command, param.TargetFileName, plan.Format, monitor);
+    TLoadedImage loaded;
+    try {
+        loaded = Load(command, param.TargetFileName, plan.Format, monitor);
+    } catch (const ESumError& e) {
+        const std::string_view text = e.what();
+        if (text == msg::kCannotOpen || text == msg::kChangedDuringSum) {
+            throw;
+        }
+        throw ECodedError("bad-image", e.what());
+    }
     if (loaded.Format != plan.Format) {
         throw ESumError(msg::kChangedDuringSum);
     }
-    const TSumResult result = SumImage(loaded.Image, param, plan.Fill);
+    result = SumImage(loaded.Image, param, plan.Fill, extras);
     if (command.NoFill && result.Filled > 0) {
         const std::optional<TAddressRange> gap = FirstGap(loaded.Image, ImageRange(param));
-        throw ESumError(msg::GapText(gap->First, gap->Last));
+        throw ECodedError("gap", msg::GapText(gap->First, gap->Last));
+    }
+    if (place) {
+        result.Check =
+            JudgeCheck(*place, ReadStoredValue(*place, param, loaded.Image, plan.Fill), result);
     }
     told = std::string("Format: ") + ImageFormatName(loaded.Format) + "\n";
     for (const TImageNote& note : loaded.Image.Notes()) {

@@ -17,7 +17,10 @@ namespace kestrum {
 // For an image, told gets the lines for standard error that go with the
 // result: "Format: Intel HEX", then what the reading left out or found
 // missing (no end record, lines after it).
-TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor, std::string& told);
+// With --crc and --check the result holds the CRC and the verdict; context,
+// when given, is told what was summed.
+TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor, std::string& told,
+                     TSumContext* context = nullptr);
 
 // What --info prints: the format, and for an image its data ranges and byte counts.
 std::string InfoText(const TCommandLine& command, TSumMonitor& monitor);

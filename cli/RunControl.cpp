@@ -88,10 +88,4 @@ void RunWithMeter(TSumMonitor& monitor, const std::function<void()>& job) {
     run.get();
 }
 
-std::int64_t SumFileWithMeter(const TParam& param, TSumMonitor& monitor) {
-    std::int64_t total = 0;
-    RunWithMeter(monitor, [&] { total = SumFile(param, &monitor); });
-    return total;
-}
-
 }  // namespace kestrum

@@ -26,9 +26,4 @@ public:
 // job throws comes out here.
 void RunWithMeter(TSumMonitor& monitor, const std::function<void()>& job);
 
-// Sums the file as SumFile does, drawing a one-line meter on standard error
-// from half a second into the run on (a short run draws nothing) and clearing
-// it again on every way out.
-std::int64_t SumFileWithMeter(const TParam& param, TSumMonitor& monitor);
-
 }  // namespace kestrum

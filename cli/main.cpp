@@ -5,8 +5,10 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ImageCommand.h"
+#include "cli/JsonText.h"
 #include "cli/RunControl.h"
 #include "engine/Checksum.h"
+#include "engine/Format.h"
 #include "engine/SumMonitor.h"
 #include "platform/Console.h"
 
@@ -14,6 +16,7 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitMismatch = 3;       // --check: the stored value is not the computed one
 constexpr int kExitInterrupted = 130;  // as a shell reports a program ended by Ctrl+C
 
 int Fail(const std::string& text) {
@@ -21,13 +24,43 @@ int Fail(const std::string& text) {
     return kExitFailure;
 }
 
-// The result's lines, with the checksum forms when asked for; or, with
-// --print, the one bare value.
-std::string ResultText(const kestrum::TCommandLine& command, const kestrum::TSumResult& result) {
-    if (command.Print) {
-        return kestrum::FormatChecksum(result.Total, *command.Print) + "\n";
+// The result's lines, with the checksum forms when asked for; with --print,
+// the one bare value; with --json, the one object.
+std::string ResultText(const kestrum::TCommandLine& command, const kestrum::TSumContext& context,
+                       const kestrum::TSumResult& result) {
+    using EPrint = kestrum::TCommandLine::EPrint;
+    switch (command.PrintValue) {
+        case EPrint::Form:
+            return kestrum::FormatChecksum(result.Total, *command.Print) + "\n";
+        case EPrint::Crc:
+            return kestrum::FormatCrcValue(*result.Crc) + "\n";
+        case EPrint::Dec:
+            return kestrum::FormatDecimal(result.Total) + "\n";
+        case EPrint::Hex:
+            return kestrum::FormatHex(result.Total) + "\n";
+        case EPrint::Filled:
+            return std::to_string(result.Filled) + "\n";
+        case EPrint::None:
+            break;
+    }
+    if (command.Json) {
+        return kestrum::JsonResultText(context, result);
     }
     return kestrum::FormatResultLines(result, command.Checksums);
+}
+
+// Whether --json is among the options, for a command line refused before
+// its options were all read.
+bool AsksForJson(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--") {
+            return false;
+        }
+        if (arg == "--json") {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Sums (or, with --info, describes) the file and writes the result.
@@ -36,10 +69,16 @@ int Run(const kestrum::TCommandLine& command) {
     const kestrum::TInterruptCancels interrupt(monitor);
     std::string output;
     std::string told;  // for standard error, before the result
+    bool mismatch = false;
     try {
-        output = command.Action == kestrum::TCommandLine::EAction::Info
-                     ? kestrum::InfoText(command, monitor)
-                     : ResultText(command, kestrum::SumAsRead(command, monitor, told));
+        if (command.Action == kestrum::TCommandLine::EAction::Info) {
+            output = kestrum::InfoText(command, monitor);
+        } else {
+            kestrum::TSumContext context;
+            const kestrum::TSumResult result = kestrum::SumAsRead(command, monitor, told, &context);
+            output = ResultText(command, context, result);
+            mismatch = result.Check && !result.Check->Matches;
+        }
         // Ctrl+C just after the last block still means: no total.
         if (monitor.Cancelled()) {
             return kExitInterrupted;
@@ -47,6 +86,10 @@ int Run(const kestrum::TCommandLine& command) {
     } catch (const kestrum::ESumCancelled&) {
         return kExitInterrupted;
     } catch (const std::exception& e) {  // ESumError carries the user's text
+        if (command.Json) {
+            kestrum::WriteStandardOutput(
+                kestrum::JsonFailureText(kestrum::FailureCode(e), e.what()));
+        }
         return Fail(e.what());
     }
     if (!told.empty()) {
@@ -56,7 +99,7 @@ int Run(const kestrum::TCommandLine& command) {
     if (!kestrum::WriteStandardOutput(output)) {
         return Fail("kestrum-sum: cannot write the result");
     }
-    return 0;
+    return mismatch ? kExitMismatch : 0;
 }
 
 }  // namespace
@@ -77,6 +120,9 @@ int main(int argc, char** argv) {
         case kestrum::TCommandLine::EAction::UsageError:
             kestrum::WriteStandardError("kestrum-sum: " + command.Problem + "\n" +
                                         kestrum::UsageLine());
+            if (AsksForJson(args)) {
+                kestrum::WriteStandardOutput(kestrum::JsonFailureText("usage", command.Problem));
+            }
             return kExitUsage;
         case kestrum::TCommandLine::EAction::Sum:
         case kestrum::TCommandLine::EAction::Info:

@@ -22,6 +22,13 @@ inline constexpr const char* kCannotOpen = "指定されたファイルを開け
 inline constexpr const char* kBadBegin = "開始アドレスが不正です。";
 inline constexpr const char* kBadEnd = "終了アドレスが不正です。";
 inline constexpr const char* kChangedDuringSum = "合計計算中にファイルが変更されました。";
+// A value stored in the file, checked against the rest of the range.
+inline constexpr const char* kCheckNeedsCrc = "CRC を照合するには CRC を選択して下さい。";
+inline constexpr const char* kCheckUnknownForm = "照合する値の形式を選択して下さい。";
+inline constexpr const char* kCheckOutside = "照合する値のアドレスがファイルの外です。";
+inline constexpr const char* kCheckNotWholeUnits =
+    "照合する値は、範囲の開始アドレスから数えたユニットの境界から始まり、"
+    "ユニットの倍数のバイト数でなければなりません。";
 }  // namespace msg
 
 }  // namespace kestrum

@@ -41,9 +41,10 @@ wine_pkgs=(wine64 xdotool unzip fonts-droid-fallback)
 
 # The firmware images' peers: objcopy (binutils) and srec_cat (srecord) write
 # the files the image tests read, and gcc-arm-none-eabi links a program for
-# them; where they cannot be installed, those tests are skipped (but CI=true
-# needs them).
-peer_pkgs=(binutils srecord gcc-arm-none-eabi)
+# them; python3's zlib and binascii and srec_cat's generators compute the
+# CRCs that kestrum-sum's are compared with. Where they cannot be installed,
+# those tests are skipped (but CI=true needs them).
+peer_pkgs=(binutils srecord gcc-arm-none-eabi python3)
 
 optional=()
 case "${1:-run}" in

@@ -7,6 +7,7 @@
 
 #include "KestrumVersion.h"
 #include "engine/ImageFormats.h"
+#include "tests/cli/KestrumSumRun.h"
 #include "tests/engine/ImageFixtures.h"
 #include "tests/support/ImageSample.h"
 #include "tests/support/RunProgram.h"
@@ -15,35 +16,13 @@
 namespace kestrum {
 namespace {
 
-struct TRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 // The synopsis that --help prints first and a usage error after its problem.
 const std::string kUsage =
     "usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] [--checksum | --print FORM] "
     "[--progress]\n"
+    "                   [--json] [--crc NAME|PARAMETERS] [--check FORM@ADDR]\n"
     "                   [--format auto|raw|ihex|srec|elf] [--fill HH | --no-fill] FILE START END\n"
     "       kestrum-sum [--format auto|raw|ihex|srec|elf] --info FILE\n";
-
-// The cases are written with LF; on Windows every line must end with CR LF.
-std::string WithLf(const std::string& written) {
-    if (!KESTRUM_CRLF) {
-        return written;
-    }
-    std::string text;
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        if (written[i] == '\n' && (i == 0 || written[i - 1] != '\r')) {
-            ADD_FAILURE() << "a line without CR LF in: " << written;
-        }
-        if (written[i] != '\r' || i + 1 >= written.size() || written[i + 1] != '\n') {
-            text += written[i];
-        }
-    }
-    return text;
-}
 
 class KestrumSumTest : public ::testing::Test {
 protected:
@@ -52,15 +31,7 @@ protected:
     // Runs kestrum-sum with exactly these arguments, no shell in between;
     // standard output goes to stdoutPath when one is given.
     TRun Run(const std::vector<std::string>& args, const std::string& stdoutPath = "") const {
-        const std::string outPath = stdoutPath.empty() ? dir_.Path("stdout") : stdoutPath;
-        const std::string errPath = dir_.Path("stderr");
-        TRun run;
-        run.exitCode = test::RunProgram(KESTRUM_SUM_PATH, args, outPath, errPath);
-        if (stdoutPath.empty()) {  // a device such as /dev/full is not read back
-            run.out = WithLf(test::ReadText(outPath));
-        }
-        run.err = WithLf(test::ReadText(errPath));
-        return run;
+        return RunKestrumSum(dir_, args, stdoutPath);
     }
 
     test::TempDir dir_;
