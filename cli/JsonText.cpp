@@ -33,7 +33,10 @@ std::string Quoted(std::string_view text) {
 class TObject {
 public:
     TObject& Raw(std::string_view key, const std::string& value) {
-        text_ += (text_.empty() ? "{" : ",") + Quoted(key) + ":" + value;
+        text_ += text_.empty() ? '{' : ',';
+        text_ += Quoted(key);
+        text_ += ':';
+        text_ += value;
         return *this;
     }
     TObject& Text(std::string_view key, std::string_view value) { return Raw(key, Quoted(value)); }
