@@ -40,8 +40,11 @@ check_deb() {
   # homepage, which the project does not have yet; check-install.sh validates
   # the same file strictly and lets only that note and the developer tag pass.
   local suppressed=()
-  dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards '*.metainfo.xml' | grep -q '<url type="homepage">' ||
+  # Debian 12's lintian has no such tag and refuses to suppress an unknown one.
+  if ! dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards '*.metainfo.xml' | grep -q '<url type="homepage">' &&
+    lintian-explain-tags --list-tags 2>/dev/null | grep -qx appstream-metadata-validation-failed; then
     suppressed=(--suppress-tags appstream-metadata-validation-failed)
+  fi
   lintian --fail-on error,warning --info "${suppressed[@]}" "$deb" 2> >(grep -v 'running with root' >&2) ||
     fail "lintian reports errors or warnings"
 
