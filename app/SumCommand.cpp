@@ -55,18 +55,27 @@ void TFormKestrum::ShowSumState() {
 
 void TFormKestrum::ShowSumRunning() {
     TSumLook& look = SumLook.emplace();
-    for (TControl* control : std::initializer_list<TControl*>{
-             HCBoxTgtFile, ButtonBrowse, RGroupEndian, ButtonAbout, RGroupUnit, RGroupSign,
-             EditBeginAddr, EditEndAddr, CBoxReading, EditFill}) {
-        look.enabledBefore.emplace_back(control, control->Enabled());
+    const std::initializer_list<TControl*> inputs = {
+        HCBoxTgtFile, ButtonBrowse,  RGroupEndian, ButtonAbout, RGroupUnit,
+        RGroupSign,   EditBeginAddr, EditEndAddr,  CBoxReading, EditFill};
+    // Looked for first: disabling the focused control moves the focus on.
+    for (TControl* control : inputs) {
         if (control->Focused()) {
             look.focusedBefore = control;
         }
+    }
+    for (TControl* control : inputs) {
+        look.enabledBefore.emplace_back(control, control->Enabled());
         control->SetEnabled(false);
     }
     look.goCaption = ButtonGo->Caption();
     ButtonGo->SetCaption(kStopCaption);
     ButtonGo->SetCancel(true);
+    // Esc then stops the run wherever the focus was: the focus that a
+    // disabled input had goes to the stop button.
+    if (look.focusedBefore) {
+        ButtonGo->SetFocus();
+    }
     for (TLabel* label : {Label6, LabelSumDec, Label7, LabelSumHex}) {
         label->SetVisible(false);
     }
@@ -87,7 +96,7 @@ void TFormKestrum::RestoreAfterSum() {
         for (const auto& [control, enabled] : SumLook->enabledBefore) {
             control->SetEnabled(enabled);
         }
-        // Disabling it moved the focus on (to the stop button): it goes back.
+        // The focus went to the stop button when its input was disabled: it goes back.
         if (SumLook->focusedBefore && SumLook->focusedBefore->Enabled()) {
             SumLook->focusedBefore->SetFocus();
         }

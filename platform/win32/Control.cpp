@@ -134,12 +134,23 @@ bool TControl::Enabled() const {
 
 void TControl::SetEnabled(bool enabled) {
     HWND hwnd = Hwnd(*this);
+    const HWND focus = GetFocus();
+    const bool hadFocus = !enabled && focus && (focus == hwnd || IsChild(hwnd, focus));
     EnableWindow(hwnd, enabled);
     // The parts of a control (the buttons of a radio group) follow it.
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (RecordOf(child) && !RecordOf(child)->control) {
             EnableWindow(child, enabled);
         }
+    }
+    // Windows leaves no window with the focus then, and the keys go to the
+    // form as system keys, which the dialog manager does not take: Esc would
+    // no longer reach the cancel button. The focus moves on along the tab
+    // order instead, as on the other backend.
+    if (hadFocus) {
+        const HWND form = GetAncestor(hwnd, GA_ROOT);
+        const HWND next = GetNextDlgTabItem(form, hwnd, FALSE);
+        ::SetFocus(next && next != hwnd && IsWindowEnabled(next) ? next : form);
     }
 }
 

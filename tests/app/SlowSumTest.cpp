@@ -3,6 +3,7 @@
 // trace, and closing the window ends it at once. The tests fire the window's
 // timer themselves, so that what they see does not depend on how fast the
 // machine is.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
@@ -57,14 +58,15 @@ protected:
     // The window with the inputs set and totals to keep; the sum started,
     // with reads held after the first readsThrough. The window's timer is
     // stopped once it is seen to be set for half a second: the test fires it.
-    TFormKestrum* StartSlowSum(int readsThrough) {
+    // The focus is on the end address, as after typing it, or where focus says.
+    TFormKestrum* StartSlowSum(int readsThrough, TControl* (*focus)(TFormKestrum&) = nullptr) {
         form_ = OpenWindow();
         TFormKestrum* form = form_.get();
         SetInputs(*form, kFile, 0, 0, "0", kEnd);
         QWidget* window = NativeWidget(*form);
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        form->EditEndAddr->SetFocus();  // as after typing the end address
+        (focus ? focus(*form) : form->EditEndAddr)->SetFocus();
         form->LabelSumDec->SetCaption("kept");
         form->LabelSumHex->SetCaption("kept too");
         standin::HoldReadsAfter(readsThrough);
@@ -152,6 +154,33 @@ TEST_F(SlowSumTest, LongSumShowsItsProgressAndStopsWithoutATrace) {
         ASSERT_TRUE(RunUntil([&] { return !form->SumRunning(); }));
         ExpectIdleWindow(*form);
         EXPECT_TRUE(form->EditEndAddr->Focused()) << "the focus is back where it was";
+        form->Hide();
+    }
+}
+
+// Esc typed into whatever has the focus stops the run: the input that had it
+// is disabled, and the focus waits on the stop button, then goes back.
+TEST_F(SlowSumTest, EscStopsTheRunWhereverTheFocusWas) {
+    TControl* (*const focuses[])(TFormKestrum&) = {
+        [](TFormKestrum& f) -> TControl* { return f.HCBoxTgtFile; },
+        [](TFormKestrum& f) -> TControl* { return f.CBoxReading; },
+        [](TFormKestrum& f) -> TControl* { return f.EditFill; },
+        [](TFormKestrum& f) -> TControl* { return f.EditBeginAddr; },
+        [](TFormKestrum& f) -> TControl* { return f.ButtonGo; },
+    };
+    for (const auto focus : focuses) {
+        TFormKestrum* form = StartSlowSum(2, focus);
+        SCOPED_TRACE(focus(*form)->Name());
+        Tick(*form);
+        ASSERT_TRUE(form->ProgressBarSum->Visible());
+        EXPECT_TRUE(form->ButtonGo->Focused());
+        QWidget* typedInto = QApplication::focusWidget();
+        ASSERT_NE(typedInto, nullptr);
+        QTest::keyClick(typedInto, Qt::Key_Escape);
+        standin::ReleaseReads();
+        ASSERT_TRUE(RunUntil([&] { return !form->SumRunning(); }));
+        ExpectIdleWindow(*form);
+        EXPECT_TRUE(focus(*form)->Focused()) << "the focus is back where it was";
         form->Hide();
     }
 }

@@ -67,6 +67,50 @@ TEST(DialogKeys, EnterAndAcceleratorsClickTheirButtonThroughTheMessageLoop) {
     form.Hide();
 }
 
+// A long run disables the inputs, among them the one with the focus, and
+// makes the Sum button its stop button: Esc must still reach it.
+TEST(DialogKeys, EscRunsTheCancelButtonAfterTheFocusedControlWasDisabled) {
+    TForm form;
+    form.SetClientSize(300, 120);
+    auto* edit = new TEdit(&form);
+    auto* box = new TComboBox(&form);
+    auto* stop = new TButton(&form);
+    edit->SetBounds(8, 8, 100, 23);
+    box->SetBounds(8, 40, 100, 23);
+    stop->SetBounds(120, 40, 97, 25);
+    edit->SetTabOrder(0);
+    box->SetTabOrder(1);
+    stop->SetTabOrder(2);
+    int stops = 0;
+    stop->OnClick = [&] { ++stops; };
+    form.Show();
+    SetForegroundWindow(Hwnd(form));
+    const struct {
+        const char* name;
+        HWND focus;
+    } cases[] = {{"the edit", Hwnd(*edit)}, {"the combo box's field", FieldOf(*box)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->SetEnabled(true);
+        box->SetEnabled(true);
+        stop->SetCancel(false);
+        SetFocus(c.focus);
+        Application->ProcessMessages();
+        stops = 0;
+        edit->SetEnabled(false);
+        box->SetEnabled(false);
+        stop->SetCancel(true);
+        EXPECT_EQ(GetFocus(), Hwnd(*stop)) << "the focus moved on to what can take it";
+        // Where Windows sends the key: to the window with the focus, or, with
+        // none, to the active window as a system key.
+        const HWND focus = GetFocus();
+        PostMessageW(focus ? focus : Hwnd(form), focus ? WM_KEYDOWN : WM_SYSKEYDOWN, VK_ESCAPE, 1);
+        Application->ProcessMessages();
+        EXPECT_EQ(stops, 1);
+    }
+    form.Hide();
+}
+
 TEST(DialogKeys, TabFollowsTheTabOrderIntoTheCheckedRadioButtonPastTheLabels) {
     TForm form;
     auto* third = new TEdit(&form);
