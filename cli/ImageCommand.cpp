@@ -2,6 +2,7 @@
 
 #include "cli/JsonText.h"
 #include "cli/RunControl.h"
+#include "engine/ElfSum.h"
 #include "engine/Format.h"
 #include "engine/ImageMessages.h"
 #include "engine/ImageReader.h"
@@ -101,6 +102,36 @@ TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor, std::str
             file.RequireUnchanged();
         }
         return result;
+    }
+    if (plan.Format == TImageFormat::Elf && !crc && !place) {
+        // Read where its data lie; an ELF whose pieces share addresses is
+        // built as an image below, which tells whether their bytes conflict.
+        std::optional<TElfSum> inPlace;
+        const auto sum = [&] {
+            inPlace = SumElfFile(param.TargetFileName, param, plan.Fill, &monitor);
+        };
+        try {
+            if (WantsMeter(command)) {
+                RunWithMeter(monitor, sum);
+            } else {
+                sum();
+            }
+        } catch (const ESumError& e) {
+            const std::string_view text = e.what();
+            if (text == msg::kCannotOpen || text == msg::kChangedDuringSum ||
+                text == msg::kImageNoData) {
+                throw;
+            }
+            throw ECodedError("bad-image", e.what());
+        }
+        if (inPlace) {
+            if (command.NoFill && inPlace->FirstGap) {
+                throw ECodedError("gap",
+                                  msg::GapText(inPlace->FirstGap->First, inPlace->FirstGap->Last));
+            }
+            told = std::string("Format: ") + ImageFormatName(TImageFormat::Elf) + "\n";
+            return inPlace->Result;
+        }
     }
     TLoadedImage loaded;
     try {
