@@ -178,7 +178,7 @@ void TFormKestrum::CopyResults() {
 
 void TFormKestrum::ButtonAboutClick() {
     ShowMessageBox(AppName + "    " + AppVersion + "\n\n" + "--- Kestrum ---\n\n" + AppNotice,
-                   AppName + "のバージョン情報", MB_ICONINFORMATION);
+                   Text(TextId::kAboutCaption, {AppName}), MB_ICONINFORMATION);
 }
 
 int TFormKestrum::ShowMessageBox(const std::string& text, const std::string& caption, int flags) {

@@ -21,6 +21,7 @@
 #include "platform/File.h"
 #include "platform/Forms.h"
 #include "platform/Timer.h"
+#include "texts/Texts.h"
 
 namespace kestrum {
 

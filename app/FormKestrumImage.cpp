@@ -3,6 +3,7 @@
 // what was found in place of the size; and the count of filled bytes beside
 // the checksum title. Pixels at 96 dpi, in the small font of the other
 // controls beside the design.
+#include <array>
 #include <string>
 
 #include "app/FormKestrum.h"
@@ -33,7 +34,7 @@ void TFormKestrum::CreateImageControls() {
     CBoxReading->SetBounds(kReadingLeft, kRowTop, kReadingWidth, 23);
     CBoxReading->SetFontHeight(kSmallFont);
     for (const TReading& reading : kReadings) {
-        CBoxReading->Items().Add(reading.MenuName);
+        CBoxReading->Items().Add(Text(reading.MenuName));
     }
     CBoxReading->SetItemIndex(0);
 
@@ -42,7 +43,7 @@ void TFormKestrum::CreateImageControls() {
     LabelFillTitle->SetBounds(kFillTitleLeft, kRowTop + 5, 5, kSmallFont);
     LabelFillTitle->SetFontHeight(kSmallFont);
     LabelFillTitle->SetAutoSize(true);
-    LabelFillTitle->SetCaption("フィル");
+    LabelFillTitle->SetCaption(msg::kCaptionFill);
     LabelFillTitle->SetFitWidth(kFillLeft - 2 - kFillTitleLeft);
 
     EditFill = new TEdit(this);
@@ -85,15 +86,15 @@ void TFormKestrum::ShowImageInfo(const TPreview& preview) {
                              LabelLastAddr->Height());
     LabelLastAddr->SetFitWidth(kRight - valueLeft);
     if (!image) {
-        LabelSizeTitle->SetCaption("サイズ：");
-        LabelLastAddrTitle->SetCaption("最終アドレス：");
+        LabelSizeTitle->SetCaption(msg::kCaptionSize);
+        LabelLastAddrTitle->SetCaption(msg::kCaptionLastAddress);
         ShowFileSize(preview.FileSize);
         return;
     }
     LabelAddrLimit->SetCaption("");  // an image's addresses reach all of it
     if (!preview.Image) {
         // Why it cannot be read, on both rows' width.
-        LabelSizeTitle->SetCaption("読めません");
+        LabelSizeTitle->SetCaption(msg::kCaptionUnreadable);
         LabelLastAddrTitle->SetCaption("");
         LabelFileSize->SetCaption("");
         LabelFileSize->SetAccessibleName("");
@@ -101,15 +102,17 @@ void TFormKestrum::ShowImageInfo(const TPreview& preview) {
         return;
     }
     const TImageInfo& info = *preview.Image;
-    LabelSizeTitle->SetCaption(ReadingOf(info.Format).ShortName);
-    LabelFileSize->SetCaption(FormatDecimal(static_cast<std::int64_t>(info.DataBytes)) + " バイト");
-    LabelLastAddrTitle->SetCaption("範囲：");
-    LabelLastAddr->SetCaption(info.Ranges == 0 ? "なし"
+    const char* shortName = Text(ReadingOf(info.Format).ShortName);
+    LabelSizeTitle->SetCaption(shortName);
+    LabelFileSize->SetCaption(Text(info.DataBytes == 1 ? TextId::kByteCountOne : TextId::kByteCount,
+                                   {FormatDecimal(static_cast<std::int64_t>(info.DataBytes))}));
+    LabelLastAddrTitle->SetCaption(msg::kCaptionRange);
+    LabelLastAddr->SetCaption(info.Ranges == 0 ? std::string(msg::kNone)
                                                : FormatPaddedHex(info.First, 8) + "-" +
                                                      FormatPaddedHex(info.Last, 8));
-    LabelFileSize->SetAccessibleName(std::string(ReadingOf(info.Format).ShortName) +
-                                     " データ: " + LabelFileSize->Caption());
-    LabelLastAddr->SetAccessibleName("範囲: " + LabelLastAddr->Caption());
+    LabelFileSize->SetAccessibleName(
+        Text(TextId::kNameImageData, {shortName, LabelFileSize->Caption()}));
+    LabelLastAddr->SetAccessibleName(Text(TextId::kNameRange, {LabelLastAddr->Caption()}));
 }
 
 // Why an image cannot be read, on the rows of the range and the address limit,
@@ -156,7 +159,10 @@ void TFormKestrum::ShowImageFailure(const std::string& text) {
 
 void TFormKestrum::ShowFilled() {
     const std::uint64_t filled = Core.Total() ? Core.Filled() : 0;
-    LabelFilled->SetCaption(filled == 0 ? "" : "補填：" + std::to_string(filled) + " バイト");
+    LabelFilled->SetCaption(filled == 0
+                                ? std::string()
+                                : Text(filled == 1 ? TextId::kFilledByte : TextId::kFilledBytes,
+                                       {std::to_string(filled)}));
 }
 
 }  // namespace kestrum

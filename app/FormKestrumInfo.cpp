@@ -71,19 +71,20 @@ const char* KindCaption(TChecksumKind kind) {
 }  // namespace
 
 void TFormKestrum::CreateInfoControls() {
-    LabelSizeTitle = PlaceInfoLabel(this, "LabelSizeTitle", kInfoLeft, kSizeTop, "サイズ：");
+    LabelSizeTitle = PlaceInfoLabel(this, "LabelSizeTitle", kInfoLeft, kSizeTop, msg::kCaptionSize);
     LabelFileSize = PlaceValueLabel(this, "LabelFileSize", kInfoValueLeft, kSizeTop);
-    LabelLastAddrTitle =
-        PlaceInfoLabel(this, "LabelLastAddrTitle", kInfoLeft, kLastAddrTop, "最終アドレス：");
+    LabelLastAddrTitle = PlaceInfoLabel(this, "LabelLastAddrTitle", kInfoLeft, kLastAddrTop,
+                                        msg::kCaptionLastAddress);
     LabelLastAddr = PlaceValueLabel(this, "LabelLastAddr", kInfoValueLeft, kLastAddrTop);
     LabelAddrLimit = PlaceInfoLabel(this, "LabelAddrLimit", kInfoLeft, kAddrLimitTop, "");
     LabelAddrLimit->SetFitWidth(kInfoRight - kInfoLeft);
 
-    LabelCksumTitle = PlaceInfoLabel(this, "LabelCksumTitle", kInfoLeft, kCksumTop, "チェックサム");
+    LabelCksumTitle =
+        PlaceInfoLabel(this, "LabelCksumTitle", kInfoLeft, kCksumTop, msg::kCaptionChecksum);
     // The caption row: the widths, named in the column of the kinds.
     const int captionTop = kCksumTop + kCksumRowPitch;
     LabelCksumBitsTitle =
-        PlaceInfoLabel(this, "LabelCksumBitsTitle", kInfoLeft, captionTop, "ビット");
+        PlaceInfoLabel(this, "LabelCksumBitsTitle", kInfoLeft, captionTop, msg::kCaptionBits);
     for (std::size_t column = 0; column < kCksumColumns.size(); ++column) {
         const std::string bits = std::to_string(kChecksumForms[column * 3].Bits);
         LabelCksumBits[column] =
@@ -111,17 +112,18 @@ void TFormKestrum::ShowFileSize(std::int64_t size) {
     std::string sizeText;
     std::string lastText;
     if (size >= 0) {
-        sizeText = FormatDecimal(size) + " バイト";
+        sizeText =
+            Text(size == 1 ? TextId::kByteCountOne : TextId::kByteCount, {FormatDecimal(size)});
         // An empty file has no byte, so no last address either.
-        lastText = size > 0 ? FormatHex(size - 1) : "なし";
+        lastText = size > 0 ? FormatHex(size - 1) : msg::kNone;
     }
-    ShowValue(LabelFileSize, "サイズ", sizeText);
-    ShowValue(LabelLastAddr, "最終アドレス", lastText);
+    ShowValue(LabelFileSize, msg::kNameSize, sizeText);
+    ShowValue(LabelLastAddr, msg::kNameLastAddress, lastText);
     // Addresses are signed 32-bit: past the first 2 GiB nothing can be summed,
     // which the user learns here rather than from a refused address.
     constexpr std::int64_t kLastReachable = std::numeric_limits<std::int32_t>::max();
     LabelAddrLimit->SetCaption(size > kLastReachable + 1
-                                   ? "合計できるのは " + FormatHex(kLastReachable) + " まで"
+                                   ? Text(TextId::kSummableUpTo, {FormatHex(kLastReachable)})
                                    : std::string());
 }
 

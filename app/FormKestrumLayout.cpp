@@ -69,25 +69,25 @@ void TFormKestrum::CreateControls() {
     HCBoxTgtFile->SetRegKey("Software\\ORVELT\\Kestrum\\");
     HCBoxTgtFile->SetSubKey("TgtFNameHistory");
 
-    LabelFName = PlaceLabel(this, "LabelFName", 16, 16, 50, "ファイル：");
-    RGroupEndian = PlaceRadioGroup(this, "RGroupEndian", 16, 48, 281, "エンディアン", 2,
-                                   {"Big （正順）", "Little （逆順）"});
-    RGroupUnit = PlaceRadioGroup(this, "RGroupUnit", 16, 112, 283, "ユニット", 3,
-                                 {"1 バイト", "2 バイト", "4 バイト"});
-    LabelBeginAddr = PlaceLabel(this, "LabelBeginAddr", 16, 176, 82, "開始アドレス：");
+    LabelFName = PlaceLabel(this, "LabelFName", 16, 16, 50, msg::kCaptionFile);
+    RGroupEndian = PlaceRadioGroup(this, "RGroupEndian", 16, 48, 281, msg::kCaptionEndian, 2,
+                                   {msg::kItemBig, msg::kItemLittle});
+    RGroupUnit = PlaceRadioGroup(this, "RGroupUnit", 16, 112, 283, msg::kCaptionUnit, 3,
+                                 {msg::kItemUnit1, msg::kItemUnit2, msg::kItemUnit4});
+    LabelBeginAddr = PlaceLabel(this, "LabelBeginAddr", 16, 176, 82, msg::kCaptionBegin);
     EditBeginAddr = PlaceEdit(this, "EditBeginAddr", 112, 176);
-    LabelEndAddr = PlaceLabel(this, "LabelEndAddr", 16, 232, 82, "終了アドレス：");
+    LabelEndAddr = PlaceLabel(this, "LabelEndAddr", 16, 232, 82, msg::kCaptionEnd);
     EditEndAddr = PlaceEdit(this, "EditEndAddr", 112, 232);
     LabelBeginData = PlaceLabel(this, "LabelBeginData", 112, 208, 5, "");
     LabelEndData = PlaceLabel(this, "LabelEndData", 112, 264, 5, "");
 
-    ButtonGo = PlaceButton(this, "ButtonGo", 16, 300, 97, "&S・合計計算");
+    ButtonGo = PlaceButton(this, "ButtonGo", 16, 300, 97, msg::kButtonSum);
     ButtonGo->SetDefault(true);
 
     Bevel1 = Place<TBevel>(this, "Bevel1", 0, 288, 489, 54);
     Bevel1->SetShape(TBevelShape::bsTopLine);
 
-    ButtonBrowse = PlaceButton(this, "ButtonBrowse", 312, 16, 75, "&R・参照");
+    ButtonBrowse = PlaceButton(this, "ButtonBrowse", 312, 16, 75, msg::kButtonBrowse);
 
     OpenDialog = new TOpenDialog(this);
     OpenDialog->SetName("OpenDialog");
@@ -99,8 +99,9 @@ void TFormKestrum::CreateControls() {
     LabelSumHex = PlaceLabel(this, "LabelSumHex", 360, 300, 7, "");
     LabelSumHex->SetFontBold(true);
 
-    ButtonAbout = PlaceButton(this, "ButtonAbout", 400, 16, 75, "&A・About");
-    RGroupSign = PlaceRadioGroup(this, "RGroupSign", 312, 112, 161, "符号", 2, {"無し", "付き"});
+    ButtonAbout = PlaceButton(this, "ButtonAbout", 400, 16, 75, msg::kButtonAbout);
+    RGroupSign = PlaceRadioGroup(this, "RGroupSign", 312, 112, 161, msg::kCaptionSign, 2,
+                                 {msg::kItemUnsigned, msg::kItemSigned});
 
     // Every total fits between its caption and the next control: a long one
     // is drawn smaller rather than run into "Hex:" or off the window.

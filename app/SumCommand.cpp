@@ -10,9 +10,7 @@
 
 namespace kestrum {
 
-namespace {
-constexpr char kStopCaption[] = "&S・中止";
-}  // namespace
+namespace {}  // namespace
 
 void TFormKestrum::CreateRunControls() {
     // Where the totals are; they are hidden while it shows.
@@ -69,7 +67,7 @@ void TFormKestrum::ShowSumRunning() {
         control->SetEnabled(false);
     }
     look.goCaption = ButtonGo->Caption();
-    ButtonGo->SetCaption(kStopCaption);
+    ButtonGo->SetCaption(msg::kButtonStop);
     ButtonGo->SetCancel(true);
     // Esc then stops the run wherever the focus was: the focus that a
     // disabled input had goes to the stop button.

@@ -72,7 +72,7 @@ TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor, std::str
     if (context != nullptr) {
         const TReading& reading = ReadingOf(plan.Format);
         *context = {param.TargetFileName,
-                    reading.FullName,
+                    Text(reading.FullName),
                     reading.CommandName,
                     static_cast<std::uint32_t>(param.BeginAddress),
                     static_cast<std::uint32_t>(param.EndAddress),

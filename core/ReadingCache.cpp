@@ -6,9 +6,7 @@
 
 namespace kestrum {
 
-namespace {
-constexpr char kReadingStopped[] = "読み込みを中止しました。";
-}  // namespace
+namespace {}  // namespace
 
 TReadingStatus TReadingCache::Look(const std::string& fileName, TImageChoice choice) {
     TFileStamp stamp;
@@ -49,7 +47,7 @@ void TReadingCache::Remember(const std::string& fileName, const TSumJob& job) {
     } else if (job.Cancelled()) {
         // Not read again at every key press; the Sum command reads it.
         status.State = TReadingState::Stopped;
-        status.Failure = kReadingStopped;
+        status.Failure = msg::kReadingStopped;
     } else if (!job.Failure().empty()) {
         status.State = TReadingState::Failed;
         status.Failure = job.Failure();

@@ -1,14 +1,10 @@
 #include "core/StoredInputs.h"
 
+#include "texts/Texts.h"
+
 namespace kestrum {
 
-namespace {
-// The first line of each box; the store's detail (the file's new name, or
-// why nothing can be saved) follows after an empty line.
-const char* const kSetAsideText =
-    "設定ファイルが壊れていたため、次のファイルに移しました。設定は初期値に戻ります。";
-const char* const kCannotSaveText = "設定を保存できません。";
-}  // namespace
+namespace {}  // namespace
 
 // One access object per call: the store is read once when the key is opened,
 // and the object's end writes all changes in one go. Each group of values has
@@ -80,8 +76,10 @@ std::vector<std::string> TStoreNoticeTeller::Texts(const std::vector<TStoreNotic
         }
         told = true;
         if (setAside || !toldElsewhere) {
-            texts.push_back(std::string(setAside ? kSetAsideText : kCannotSaveText) + "\n\n" +
-                            notice.Detail);
+            // The first line of each box; the store's detail (the file's new
+            // name, or why nothing can be saved) follows after an empty line.
+            texts.push_back(std::string(setAside ? msg::kStoreSetAside : msg::kCannotSave) +
+                            "\n\n" + notice.Detail);
         }
     }
     return texts;

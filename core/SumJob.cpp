@@ -9,9 +9,7 @@
 
 namespace kestrum {
 
-namespace {
-constexpr char kCannotStart[] = "合計計算を始められませんでした。";
-}  // namespace
+namespace {}  // namespace
 
 std::thread (*TSumJob::StartThread)(std::function<void()> work) = [](std::function<void()> work) {
     return std::thread(std::move(work));
@@ -69,7 +67,7 @@ void TSumJob::Start(std::function<void()> finished) {
     try {
         worker_ = StartThread(std::move(work));
     } catch (const std::system_error&) {
-        throw ESumError(kCannotStart);
+        throw ESumError(msg::kCannotStart);
     }
 }
 

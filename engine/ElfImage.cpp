@@ -299,7 +299,7 @@ TElfLayout ReadElfLayout(const TImageSource& source) {
 
 std::string ElfPieceName(const TElfLayout& layout, const TElfPiece& piece) {
     if (!layout.BySections) {
-        return "プログラムヘッダー " + std::to_string(piece.Number);
+        return Text(TextId::kElfProgramHeader, {std::to_string(piece.Number)});
     }
     if (!piece.Name.empty()) {
         return piece.Name;

@@ -11,7 +11,8 @@ constexpr bool Named(const char* name) {
 }
 
 // The table's rules, checked as it is compiled: rows in the order of the
-// choices (the settings store the index), every name given, and the formats'
+// choices (the settings store the index), every command name given (the
+// other names are the catalogue's, each in both languages), and the formats'
 // rows in their enum's order, Raw first. That each image format has the
 // functions it is read and recognised by is checked by the formats' test: a
 // sanitizer build cannot compare a function's address with null in a constant.
@@ -19,8 +20,7 @@ constexpr bool RowsAreComplete() {
     int formats = 0;
     for (std::size_t i = 0; i < kReadings.size(); ++i) {
         const TReading& row = kReadings[i];
-        if (row.Choice != static_cast<TImageChoice>(i) || !Named(row.CommandName) ||
-            !Named(row.FullName) || !Named(row.ShortName) || !Named(row.MenuName)) {
+        if (row.Choice != static_cast<TImageChoice>(i) || !Named(row.CommandName)) {
             return false;
         }
         if ((row.Format && static_cast<int>(*row.Format) != formats++) ||
@@ -94,7 +94,7 @@ std::string ImageChoiceNames(std::string_view separator, std::string_view lastSe
 }
 
 const char* ImageFormatName(TImageFormat format) {
-    return ReadingOf(format).FullName;
+    return Text(ReadingOf(format).FullName);
 }
 
 TImageChoice ChoiceFor(TImageFormat format) {

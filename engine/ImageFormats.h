@@ -34,9 +34,9 @@ struct TReading {
     TImageChoice Choice;
     std::optional<TImageFormat> Format;  // what it reads the file as; nothing for Auto
     const char* CommandName;             // kestrum-sum --format: "ihex"
-    const char* FullName;                // kestrum-sum --info: "Intel HEX"
-    const char* ShortName;               // the window, in place of the size's title
-    const char* MenuName;                // the window's list of readings
+    TextId FullName;                     // kestrum-sum --info: "Intel HEX"
+    TextId ShortName;                    // the window, in place of the size's title
+    TextId MenuName;                     // the window's list of readings
     TImageParser Parse;                  // nullptr for Auto and Raw
     TRecognition Recognition;
     // For FirstBytes: the start of the file; for FirstLine: the first line that
@@ -54,19 +54,21 @@ struct TReading {
 };
 
 inline constexpr std::array kReadings = {
-    TReading{TImageChoice::Auto, std::nullopt, "auto", "自動", "自動", "自動", nullptr,
-             TRecognition::None, nullptr, "", nullptr, nullptr},
-    TReading{TImageChoice::Raw, TImageFormat::Raw, "raw", "バイナリ", "バイナリ", "バイナリ",
-             nullptr, TRecognition::None, nullptr, "", nullptr, nullptr},
-    TReading{TImageChoice::IntelHex, TImageFormat::IntelHex, "ihex", "Intel HEX", "Intel HEX",
-             "Intel HEX", ParseIntelHex, TRecognition::FirstLine, HasIntelHexShape,
-             ".hex .ihx .ihex .mcs", TextDataLimit, RecordsOverlapText},
-    TReading{TImageChoice::SRecord, TImageFormat::SRecord, "srec", "Motorola S-record", "S-record",
-             "S-record", ParseSRecord, TRecognition::FirstLine, HasSRecordShape,
-             ".s19 .s28 .s37 .srec .mot", TextDataLimit, RecordsOverlapText},
-    TReading{TImageChoice::Elf, TImageFormat::Elf, "elf", "ELF", "ELF", "ELF", ParseElf,
-             TRecognition::FirstBytes, IsElfMagic, ".elf .axf .out", WholeFileLimit,
-             ElfPiecesOverlapText},
+    TReading{TImageChoice::Auto, std::nullopt, "auto", TextId::kFormatAuto, TextId::kFormatAuto,
+             TextId::kFormatAuto, nullptr, TRecognition::None, nullptr, "", nullptr, nullptr},
+    TReading{TImageChoice::Raw, TImageFormat::Raw, "raw", TextId::kFormatBinary,
+             TextId::kFormatBinary, TextId::kFormatBinary, nullptr, TRecognition::None, nullptr, "",
+             nullptr, nullptr},
+    TReading{TImageChoice::IntelHex, TImageFormat::IntelHex, "ihex", TextId::kFormatIntelHex,
+             TextId::kFormatIntelHex, TextId::kFormatIntelHex, ParseIntelHex,
+             TRecognition::FirstLine, HasIntelHexShape, ".hex .ihx .ihex .mcs", TextDataLimit,
+             RecordsOverlapText},
+    TReading{TImageChoice::SRecord, TImageFormat::SRecord, "srec", TextId::kFormatSRecordFull,
+             TextId::kFormatSRecord, TextId::kFormatSRecord, ParseSRecord, TRecognition::FirstLine,
+             HasSRecordShape, ".s19 .s28 .s37 .srec .mot", TextDataLimit, RecordsOverlapText},
+    TReading{TImageChoice::Elf, TImageFormat::Elf, "elf", TextId::kFormatElf, TextId::kFormatElf,
+             TextId::kFormatElf, ParseElf, TRecognition::FirstBytes, IsElfMagic, ".elf .axf .out",
+             WholeFileLimit, ElfPiecesOverlapText},
 };
 
 inline constexpr int kImageChoiceCount = static_cast<int>(kReadings.size());

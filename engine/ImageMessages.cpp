@@ -5,60 +5,49 @@
 
 namespace kestrum::msg {
 
-namespace {
-
-std::string LineText(std::uint64_t line, const char* what) {
-    return std::to_string(line) + " 行目の" + what;
-}
-
-}  // namespace
-
 std::string BadRecordText(std::uint64_t line) {
-    return LineText(line, "レコードが正しくありません。");
+    return Text(TextId::kBadRecordLine, {std::to_string(line)});
 }
 
 std::string ChecksumText(std::uint64_t line) {
-    return LineText(line, "チェックサムが一致しません。");
+    return Text(TextId::kChecksumLine, {std::to_string(line)});
 }
 
 std::string RecordCountText(std::uint64_t line) {
-    return LineText(line, "レコード数が一致しません。");
+    return Text(TextId::kRecordCountLine, {std::to_string(line)});
 }
 
 std::string AddressTooHighText(std::uint64_t line) {
-    return LineText(line, "アドレスが FFFFFFFF を超えています。");
+    return Text(TextId::kAddressTooHighLine, {std::to_string(line)});
 }
 
 std::string OverlapText(std::uint64_t firstLine, std::uint64_t secondLine) {
-    return std::to_string(firstLine) + " 行目と " + std::to_string(secondLine) +
-           " 行目のデータが重なっています。";
+    return Text(TextId::kOverlapLines, {std::to_string(firstLine), std::to_string(secondLine)});
 }
 
 std::string ElfOverlapText(std::uint64_t firstHeader, std::uint64_t secondHeader) {
-    return "プログラムヘッダー " + std::to_string(firstHeader) + " と " +
-           std::to_string(secondHeader) + " のデータが重なっています。";
+    return Text(TextId::kElfOverlap, {std::to_string(firstHeader), std::to_string(secondHeader)});
 }
 
 std::string ElfSectionOverlapText(const std::string& first, const std::string& second) {
-    return "セクション " + first + " と " + second + " のデータが重なっています。";
+    return Text(TextId::kElfSectionOverlap, {first, second});
 }
 
 std::string NoteText(const TImageNote& note) {
     switch (note.Kind) {
         case TImageNote::EKind::NoEndRecord:
-            return "終了レコード (S7/S8/S9) がありません。";
+            return msg::kNoteNoEndRecord;
         case TImageNote::EKind::AfterEnd:
-            return "終了レコードの後の " + std::to_string(note.Line) + " 行目以降は無視しました。";
+            return Text(TextId::kNoteAfterEnd, {std::to_string(note.Line)});
         case TImageNote::EKind::LeftOut:
             break;
     }
-    return note.What + " (" + FormatAddress(note.First) + "～" + FormatAddress(note.Last) +
-           ") は FFFFFFFF を超えるため除外しました。";
+    return Text(TextId::kNoteLeftOut,
+                {note.What, FormatAddress(note.First), FormatAddress(note.Last)});
 }
 
 std::string GapText(std::uint32_t first, std::uint32_t last) {
-    return FormatPaddedHex(first, 8) + "～" + FormatPaddedHex(last, 8) +
-           " にイメージのデータがありません。";
+    return Text(TextId::kImageGap, {FormatPaddedHex(first, 8), FormatPaddedHex(last, 8)});
 }
 
 }  // namespace kestrum::msg

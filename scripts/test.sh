@@ -25,6 +25,11 @@ build() {
   cmake --build --preset "$1" -j "$jobs"
 }
 export QT_QPA_PLATFORM=offscreen
+# The tests read the program's own language, Japanese: the C locale here (the
+# test presets say so too); the windows test preset gives Wine a Japanese
+# display language.
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 
 stage "tests"
 build test

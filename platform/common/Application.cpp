@@ -7,6 +7,7 @@
 #include "platform/Forms.h"
 #include "platform/common/Backend.h"
 #include "platform/common/Shared.h"
+#include "texts/Texts.h"
 
 namespace kestrum {
 
@@ -124,7 +125,7 @@ void TApplication::HandleEvent(const std::function<void()>& handler) noexcept {
         } catch (const std::exception& failure) {
             ShowException(failure);
         } catch (...) {
-            ShowException(std::runtime_error("不明なエラーが発生しました。"));
+            ShowException(std::runtime_error(msg::kUnknownError));
         }
     } catch (...) {
         // The display itself failed; the event loop must still never see it.

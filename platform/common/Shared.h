@@ -37,11 +37,9 @@ void CheckListIndex(int index, int limit);
 
 // A selectable label's value: its text without the blanks that end it (a
 // preview "12 34 " is the value "12 34"). A double-click selects it whole,
-// sign and all, and the label's context menu copies it.
+// sign and all, and the label's context menu (msg::kMenuCopy,
+// msg::kMenuSelectAll) copies it.
 std::string_view ValueText(std::string_view text);
-// The items of that context menu.
-inline constexpr char kMenuCopy[] = "コピー(&C)";
-inline constexpr char kMenuSelectAll[] = "すべて選択(&A)";
 
 // The file name of the program in argv[0], without its folder or ".exe".
 std::string ProgramName(const char* path);

@@ -8,6 +8,7 @@
 
 #include "platform/Controls.h"
 #include "platform/common/Shared.h"
+#include "platform/Language.h"
 #include "platform/qt/QtNative.h"
 
 class QLabel;
@@ -49,10 +50,13 @@ bool DeliverFileDrop(QWidget* target, const QMimeData* data);
 // Asks for a stand-in covering Japanese wherever this family is not installed.
 void SubstituteMissingFamily(const QString& family);
 
-// Loads the toolkit's Japanese texts from the folder, replacing any loaded
-// before; false, with the texts left as they were, when they are not there.
-// Without a folder: the toolkit's own translations folder, where Debian's
-// qt6-translations-l10n puts them.
+// Gives the toolkit the program's language (the language of the texts, or
+// the one given): for Japanese, loads its Japanese texts from the folder,
+// replacing any loaded before, false with the texts left as they were when they
+// are not there; for English, removes them. Its default locale (dates, sizes)
+// follows. Without a folder: the toolkit's own translations folder, where
+// Debian's qt6-translations-l10n puts them.
+bool InstallToolkitTranslations(const QString& folder, Language language);
 bool InstallToolkitTranslations(const QString& folder);
 void InstallToolkitTranslations();
 

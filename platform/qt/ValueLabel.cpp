@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/qt/QtSupport.h"
+#include "texts/Texts.h"
 
 namespace kestrum {
 
@@ -57,7 +58,7 @@ protected:
 
 QMenu* MakeValueMenu(QLabel* label) {
     auto* menu = new QMenu(label);
-    QAction* copy = menu->addAction(ToQString(kMenuCopy));
+    QAction* copy = menu->addAction(ToQString(msg::kMenuCopy));
     copy->setEnabled(!Value(label).isEmpty());
     QObject::connect(copy, &QAction::triggered, label, [label] {
         // With nothing marked, the whole value is what the user means.
@@ -66,7 +67,7 @@ QMenu* MakeValueMenu(QLabel* label) {
         }
         QApplication::clipboard()->setText(label->selectedText());
     });
-    QAction* all = menu->addAction(ToQString(kMenuSelectAll));
+    QAction* all = menu->addAction(ToQString(msg::kMenuSelectAll));
     all->setEnabled(!Value(label).isEmpty());
     QObject::connect(all, &QAction::triggered, label, [label] { SelectValue(label); });
     return menu;

@@ -6,6 +6,7 @@
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Fonts.h"
 #include "platform/win32/FormWindow.h"
+#include "texts/Texts.h"
 
 #include <commctrl.h>
 
@@ -83,7 +84,7 @@ void MoveRecord(HWND from, HWND to) {
 
 HWND Created(HWND hwnd) {
     if (!hwnd) {
-        throw Exception("ウィンドウを作成できませんでした。");
+        throw Exception(msg::kCannotCreateWindow);
     }
     return hwnd;
 }

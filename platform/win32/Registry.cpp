@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/common/RegistryTexts.h"
 #include "platform/win32/WideText.h"
+#include "texts/Texts.h"
 
 namespace kestrum {
 
@@ -64,7 +64,7 @@ struct TRegistry::Impl {
 
     HKEY Open(const std::string& name) const {
         if (!key) {
-            throw ERegistryException(registrytexts::NoKeyOpen(name));
+            throw ERegistryException(Text(TextId::kValueNoKeyOpen, {name}));
         }
         return key;
     }
@@ -86,7 +86,7 @@ struct TRegistry::Impl {
         if (status == ERROR_FILE_NOT_FOUND) {
             return false;
         }
-        throw ERegistryException(registrytexts::Quoted(name) + "を読めません。");
+        throw ERegistryException(Text(TextId::kValueCannotRead, {name}));
     }
 
     void Set(const std::string& name, DWORD type, const void* data, std::size_t size) {
@@ -94,7 +94,7 @@ struct TRegistry::Impl {
         if (::RegSetValueExW(open, win32::Widen(name).c_str(), 0, type,
                              static_cast<const BYTE*>(data),
                              static_cast<DWORD>(size)) != ERROR_SUCCESS) {
-            throw ERegistryException(registrytexts::Quoted(name) + "を書き込めません。");
+            throw ERegistryException(Text(TextId::kValueCannotWrite, {name}));
         }
     }
 };
@@ -151,7 +151,7 @@ std::string TRegistry::ReadString(const std::string& name) {
         return {};  // no data at all reads as empty, whatever its type
     }
     if (type != REG_SZ) {
-        throw ERegistryException(registrytexts::NotAString(name));
+        throw ERegistryException(Text(TextId::kValueNotString, {name}));
     }
     // The text ends at its first zero, as the platform's string read gives
     // it, or with the data when it has none.
@@ -165,10 +165,10 @@ std::int32_t TRegistry::ReadInteger(const std::string& name) {
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
     if (!impl_->Query(name, type, data)) {
-        throw ERegistryException(registrytexts::Missing(name));
+        throw ERegistryException(Text(TextId::kValueMissing, {name}));
     }
     if (type != REG_DWORD || data.size() != sizeof(DWORD)) {
-        throw ERegistryException(registrytexts::NotAnInteger(name));
+        throw ERegistryException(Text(TextId::kValueNotInteger, {name}));
     }
     std::int32_t value;
     std::memcpy(&value, data.data(), sizeof value);

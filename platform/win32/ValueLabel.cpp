@@ -6,6 +6,7 @@
 
 #include "platform/common/Shared.h"
 #include "platform/win32/ControlRecord.h"
+#include "texts/Texts.h"
 
 #include <commctrl.h>
 
@@ -56,8 +57,8 @@ LRESULT CALLBACK ValueEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lP
 HMENU MakeValueMenu(HWND edit) {
     const UINT state = ValueLength(edit) > 0 ? MF_ENABLED : MF_GRAYED;
     HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING | state, kValueMenuCopy, Widen(kMenuCopy).c_str());
-    AppendMenuW(menu, MF_STRING | state, kValueMenuSelectAll, Widen(kMenuSelectAll).c_str());
+    AppendMenuW(menu, MF_STRING | state, kValueMenuCopy, Widen(msg::kMenuCopy).c_str());
+    AppendMenuW(menu, MF_STRING | state, kValueMenuSelectAll, Widen(msg::kMenuSelectAll).c_str());
     return menu;
 }
 

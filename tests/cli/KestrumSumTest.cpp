@@ -12,6 +12,7 @@
 #include "tests/support/ImageSample.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
+#include "texts/Texts.h"
 
 namespace kestrum {
 namespace {
@@ -23,6 +24,13 @@ const std::string kUsage =
     "                   [--json] [--crc NAME|PARAMETERS] [--check FORM@ADDR]\n"
     "                   [--format auto|raw|ihex|srec|elf] [--fill HH | --no-fill] FILE START END\n"
     "       kestrum-sum [--format auto|raw|ihex|srec|elf] --info FILE\n";
+
+// A failure text as kestrum-sum writes it. It speaks the user's language,
+// which this program reads from the same environment: Japanese in the C
+// locale, where the tests run on Linux.
+std::string Told(const std::string& text) {
+    return text + "\n";
+}
 
 class KestrumSumTest : public ::testing::Test {
 protected:
@@ -90,15 +98,14 @@ TEST_F(KestrumSumTest, ChecksumFormsFollowTheTotalsOrStandAlone) {
 TEST_F(KestrumSumTest, FailureTextGoesToStandardErrorWithExitCodeOne) {
     struct Case {
         std::vector<std::string> args;
-        const char* err;
+        std::string err;
     };
     const Case cases[] = {
-        {{dir_.Path("missing"), "0", "0"}, "正しいファイルを指定して下さい。\n"},
-        {{"--", file_, "-1", "3"}, "有効な開始・終了アドレスを16進数で入力して下さい。\n"},
-        {{"--unit", "2", file_, "0", "2"},
-         "終了アドレスは開始アドレス以上で、範囲の長さはユニットの倍数にして下さい。\n"},
-        {{file_, "0", "4"}, "終了アドレスが不正です。\n"},
-        {{file_, "80000000", "80000000"}, "開始アドレスが不正です。\n"},
+        {{dir_.Path("missing"), "0", "0"}, Told(msg::kBadFile)},
+        {{"--", file_, "-1", "3"}, Told(msg::kBadAddressText)},
+        {{"--unit", "2", file_, "0", "2"}, Told(msg::kBadRange)},
+        {{file_, "0", "4"}, Told(msg::kBadEnd)},
+        {{file_, "80000000", "80000000"}, Told(msg::kBadBegin)},
     };
     for (const Case& c : cases) {
         const TRun run = Run(c.args);
@@ -237,8 +244,7 @@ TEST_F(KestrumSumTest, AnImageIsSummedAtTheDevicesAddressesWithItsGapsFilled) {
     EXPECT_EQ(Run({hex, "7FFFFFFE", "80000000"}).out, "Dec: 6\nHex: 6\n");
     // Read raw, the same file is its text, and the range is past its end.
     EXPECT_EQ(Run({"--format", "raw", hex, "0", "0"}).out, "Dec: 58\nHex: 3A\n");
-    EXPECT_EQ(Run({"--format", "raw", hex, "7FFFFFFE", "80000005"}).err,
-              "終了アドレスは開始アドレス以上で、範囲の長さはユニットの倍数にして下さい。\n");
+    EXPECT_EQ(Run({"--format", "raw", hex, "7FFFFFFE", "80000005"}).err, Told(msg::kBadRange));
 }
 
 TEST_F(KestrumSumTest, ImageFailuresNameTheLineOrTheGap) {
@@ -247,15 +253,15 @@ TEST_F(KestrumSumTest, ImageFailuresNameTheLineOrTheGap) {
         dir_.WriteText("broken.hex", ":0100000003FC\n:0100010009F4\n:00000001FF\n");
     const struct {
         std::vector<std::string> args;
-        const char* err;
+        std::string err;
     } cases[] = {
         {{"--no-fill", hex, "7FFFFFFE", "80000005"},
-         "80000001～80000003 にイメージのデータがありません。\n"},
-        {{hex, "0", "FFFF"}, "範囲内にイメージのデータがありません。\n"},
-        {{broken, "0", "1"}, "2 行目のチェックサムが一致しません。\n"},
-        {{"--info", broken}, "2 行目のチェックサムが一致しません。\n"},
-        {{"--format", "elf", hex, "0", "1"}, "ELF ファイルではありません。\n"},
-        {{"--info", dir_.Path("missing")}, "正しいファイルを指定して下さい。\n"},
+         Told(Text(TextId::kImageGap, {"80000001", "80000003"}))},
+        {{hex, "0", "FFFF"}, Told(msg::kImageNoData)},
+        {{broken, "0", "1"}, Told(Text(TextId::kChecksumLine, {"2"}))},
+        {{"--info", broken}, Told(Text(TextId::kChecksumLine, {"2"}))},
+        {{"--format", "elf", hex, "0", "1"}, Told(msg::kNotElf)},
+        {{"--info", dir_.Path("missing")}, Told(msg::kBadFile)},
     };
     for (const auto& c : cases) {
         const TRun run = Run(c.args);

@@ -13,11 +13,16 @@
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextFile.h"
+#include "texts/Texts.h"
 
 namespace kestrum {
 namespace {
 
-const std::string kCannotOpen = "指定されたファイルを開けませんでした。\r\n";
+// kestrum-sum speaks the user's language, which this program reads from the
+// same environment: English in a Wine prefix of the C locale.
+std::string Told(const char* text) {
+    return std::string(text) + "\r\n";
+}
 
 class Win32KestrumSumTest : public ::testing::Test {
 protected:
@@ -45,16 +50,15 @@ protected:
 
 // Redirected to a file, the text is what cmd's type shows: CR LF line ends,
 // in the console's output code page; UTF-8 where that is 65001, and where
-// there is no console.
+// there is no console. A usage error repeats the option as typed, outside
+// ASCII in any language.
 TEST_F(Win32KestrumSumTest, RedirectedTextHasCrLfInTheConsolesCodePage) {
-    const std::string missing = dir_.Path("missing");
-    const std::string shiftJis =
-        "\x90\xB3\x82\xB5\x82\xA2\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8E\x77\x92\xE8"
-        "\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81\x42\r\n";
-    const std::string utf8 = "正しいファイルを指定して下さい。\r\n";
+    const std::string option = "--データ";
+    const std::string shiftJis = "kestrum-sum: unknown option --\x83\x66\x81\x5B\x83\x5E\r\n";
+    const std::string utf8 = "kestrum-sum: unknown option --データ\r\n";
 
-    EXPECT_EQ(Run({missing, "0", "0"}), 1);  // no console
-    EXPECT_EQ(err_, utf8);
+    EXPECT_EQ(Run({option}), 2);  // no console
+    EXPECT_EQ(err_.substr(0, utf8.size()), utf8);
     EXPECT_EQ(Run({"--unit", "2", "--checksum", WriteNamed(u8"a.bin"), "0", "3"}), 0);
     EXPECT_EQ(out_.substr(0, 24), "Dec: 1030\r\nHex: 406\r\nsum");
 
@@ -65,10 +69,10 @@ TEST_F(Win32KestrumSumTest, RedirectedTextHasCrLfInTheConsolesCodePage) {
     for (const auto& [codePage, expected] : {std::pair{932u, shiftJis}, std::pair{65001u, utf8}}) {
         SCOPED_TRACE(codePage);
         ASSERT_TRUE(::SetConsoleOutputCP(codePage));
-        EXPECT_EQ(test::RunProgramInConsole(KESTRUM_SUM_PATH, {missing, "0", "0"},
-                                            dir_.Path("stdout"), dir_.Path("stderr")),
-                  1);
-        EXPECT_EQ(test::ReadText(dir_.Path("stderr")), expected);
+        EXPECT_EQ(test::RunProgramInConsole(KESTRUM_SUM_PATH, {option}, dir_.Path("stdout"),
+                                            dir_.Path("stderr")),
+                  2);
+        EXPECT_EQ(test::ReadText(dir_.Path("stderr")).substr(0, expected.size()), expected);
     }
     ::SetConsoleOutputCP(before);
     ::FreeConsole();
@@ -86,11 +90,11 @@ TEST_F(Win32KestrumSumTest, ArgumentsArriveAsTyped) {
     const Case cases[] = {
         // Expanded, the two matches would be a usage error; as typed, the
         // existence test passes and the open fails.
-        {dir_.Path("*.bin"), 1, "", kCannotOpen},
-        {dir_.Path("?.bin"), 1, "", kCannotOpen},
+        {dir_.Path("*.bin"), 1, "", Told(msg::kCannotOpen)},
+        {dir_.Path("?.bin"), 1, "", Told(msg::kCannotOpen)},
         {WriteNamed(u8"データ €ÿ.bin"), 0, "Dec: 10\r\nHex: A\r\n", ""},
         // Quotes and backslashes survive the command line (no such file).
-        {dir_.Path("with \"quote\" and \\ end\\"), 1, "", "正しいファイルを指定して下さい。\r\n"},
+        {dir_.Path("with \"quote\" and \\ end\\"), 1, "", Told(msg::kBadFile)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run({c.file, "0", "3"}), c.exitCode) << c.file;
@@ -104,7 +108,7 @@ TEST_F(Win32KestrumSumTest, SecondProgramCannotOpenAFileThatASumHolds) {
     {
         const TOpenFile held(file);
         EXPECT_EQ(Run({file, "0", "3"}), 1);
-        EXPECT_EQ(err_, kCannotOpen);
+        EXPECT_EQ(err_, Told(msg::kCannotOpen));
     }
     EXPECT_EQ(Run({file, "0", "3"}), 0);
     EXPECT_EQ(out_, "Dec: 10\r\nHex: A\r\n");

@@ -1,7 +1,8 @@
 #!/bin/sh
 # kestrum-sum.exe under Wine with a terminal as its console: the failure text
 # must reach the terminal intact, which it does only when the program hands the
-# console UTF-16 (bytes would be read in the console's code page instead).
+# console UTF-16 (bytes would be read in the console's code page instead). The
+# text holds the option as typed, outside ASCII in any language.
 #   console-text.sh EMULATOR... KESTRUM_SUM_EXE
 set -eu
 run=""
@@ -12,9 +13,9 @@ done
 exe=$1
 export LC_ALL=C.UTF-8
 status=0
-shown=$(timeout 120 script -qec "$run '$exe' 'Z:\\no such file' 0 0" /dev/null) || status=$?
+shown=$(timeout 120 script -qec "$run '$exe' --ファイル" /dev/null) || status=$?
 case "$shown" in
-  *正しいファイルを指定して下さい。*) ;;
+  *"unknown option --ファイル"*) ;;
   *) echo "the console showed:"; printf '%s\n' "$shown" | od -c | head -n 8; exit 1 ;;
 esac
-[ "$status" -eq 1 ] || { echo "exit code $status, not 1"; exit 1; }
+[ "$status" -eq 2 ] || { echo "exit code $status, not 2"; exit 1; }

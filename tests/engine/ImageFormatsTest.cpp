@@ -17,12 +17,13 @@ TEST(ImageFormatsTest, EveryRowHasEveryNameAndEachLookupFindsItsRow) {
     for (std::size_t i = 0; i < kReadings.size(); ++i) {
         const TReading& row = kReadings[i];
         SCOPED_TRACE(row.CommandName);
-        for (const char* name : {row.CommandName, row.FullName, row.ShortName, row.MenuName}) {
+        for (const char* name :
+             {row.CommandName, Text(row.FullName), Text(row.ShortName), Text(row.MenuName)}) {
             ASSERT_NE(name, nullptr);
             EXPECT_NE(std::string(name), "");
         }
         EXPECT_TRUE(commandNames.insert(row.CommandName).second);
-        EXPECT_TRUE(menuNames.insert(row.MenuName).second);
+        EXPECT_TRUE(menuNames.insert(Text(row.MenuName)).second);
         EXPECT_EQ(ImageChoiceAt(static_cast<int>(i)), row.Choice);
         EXPECT_EQ(&ReadingOf(row.Choice), &row);
         EXPECT_EQ(FindImageChoice(row.CommandName), row.Choice);
@@ -36,7 +37,7 @@ TEST(ImageFormatsTest, EveryRowHasEveryNameAndEachLookupFindsItsRow) {
         if (row.Format) {
             EXPECT_EQ(&ReadingOf(*row.Format), &row);
             EXPECT_EQ(ChoiceFor(*row.Format), row.Choice);
-            EXPECT_STREQ(ImageFormatName(*row.Format), row.FullName);
+            EXPECT_STREQ(ImageFormatName(*row.Format), Text(row.FullName));
         }
     }
     EXPECT_EQ(ImageChoiceAt(-1), TImageChoice::Auto);

@@ -1,8 +1,9 @@
 # Fails when a file includes a header its layer may not see:
-#   engine/            the standard library, engine/, platform/File.h and
-#                      platform/Exception.h
+#   engine/            the standard library, engine/, platform/File.h,
+#                      platform/Exception.h and the texts (texts/Texts.h)
 #   core/              as engine/, plus core/ and platform/Registry.h (the
 #                      window's behaviour: no toolkit, no control)
+#   texts/             the standard library, the contract headers, texts/
 #   platform/*.h       the standard library and the other contract headers
 #   platform/common/   the standard library, the contract headers, platform/common/
 #   components/*, app/ the standard library, the contract headers, and the
@@ -64,30 +65,35 @@ function(check)
 endfunction()
 
 set(contract "^platform/[A-Za-z]+\\.h$")
+# The texts in both languages, which every layer shows.
+set(catalogue "^texts/Texts\\.h$")
+
+file(GLOB files "${ROOT}/texts/*.h" "${ROOT}/texts/*.cpp")
+check(FILES ${files} ANGLE ${standard} QUOTE "${contract}" "^texts/")
 
 file(GLOB_RECURSE files "${ROOT}/engine/*.h" "${ROOT}/engine/*.cpp")
 check(FILES ${files} ANGLE ${standard} ${intrinsics}
-      QUOTE "^engine/" "^platform/File\\.h$" "^platform/Exception\\.h$")
+      QUOTE "^engine/" "^platform/File\\.h$" "^platform/Exception\\.h$" "${catalogue}")
 
 file(GLOB files "${ROOT}/core/*.h" "${ROOT}/core/*.cpp")
 check(FILES ${files} ANGLE ${standard}
       QUOTE "^core/" "^engine/" "^platform/File\\.h$" "^platform/Exception\\.h$"
-            "^platform/Registry\\.h$")
+            "^platform/Registry\\.h$" "${catalogue}")
 
 file(GLOB files "${ROOT}/platform/*.h")
 check(FILES ${files} ANGLE ${standard} QUOTE "${contract}")
 
 file(GLOB files "${ROOT}/platform/common/*.h" "${ROOT}/platform/common/*.cpp")
-check(FILES ${files} ANGLE ${standard} QUOTE "${contract}" "^platform/common/")
+check(FILES ${files} ANGLE ${standard} QUOTE "${contract}" "^platform/common/" "${catalogue}")
 
 file(GLOB files "${ROOT}/components/*.h" "${ROOT}/components/*.cpp")
-check(FILES ${files} ANGLE ${standard} QUOTE "${contract}" "^components/[A-Za-z]+\\.h$")
+check(FILES ${files} ANGLE ${standard} QUOTE "${contract}" "^components/[A-Za-z]+\\.h$" "${catalogue}")
 
 file(GLOB files "${ROOT}/app/*.h" "${ROOT}/app/*.cpp")
 # KestrumVersion.h: the version, written by CMake into the build tree.
 check(FILES ${files} ANGLE ${standard}
       QUOTE "${contract}" "^components/[A-Za-z]+\\.h$" "^engine/" "^core/" "^app/"
-            "^KestrumVersion\\.h$")
+            "^KestrumVersion\\.h$" "${catalogue}")
 
 file(GLOB files "${ROOT}/tests/contract/*.cpp" "${ROOT}/tests/support/MessageBoxRecorder.h"
      "${ROOT}/tests/support/PollUntil.h" "${ROOT}/tests/support/UiTestMain.cpp")

@@ -220,6 +220,22 @@ TEST(ToolkitTexts, JapaneseWhereInstalledAndUnchangedWithoutThem) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "キャンセル");  // kept
 }
 
+// For English the toolkit's own texts come back, and its dates follow the
+// language of the captions; back in Japanese both are Japanese again.
+TEST(ToolkitTexts, EnglishTakesTheTranslationsAwayAndTheLocaleFollows) {
+    const QString installed = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(installed + "/qt_ja.qm")) {
+        GTEST_SKIP() << "qt6-translations-l10n is not installed";
+    }
+    ASSERT_TRUE(InstallToolkitTranslations(installed, Language::English));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+    EXPECT_EQ(QLocale().language(), QLocale::English);
+
+    ASSERT_TRUE(InstallToolkitTranslations(installed, Language::Japanese));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "キャンセル");
+    EXPECT_EQ(QLocale().language(), QLocale::Japanese);
+}
+
 TEST(ControlLifetime, ABoundControlDiesOnceWithItsForeignParent) {
     int deletions = 0;
     auto* foreign = new QWidget;

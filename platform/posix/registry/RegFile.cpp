@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/common/Utf8.h"
+#include "texts/Texts.h"
 
 namespace kestrum::regfile {
 namespace {
@@ -287,7 +288,7 @@ public:
             return result;
         }
         if (!header) {
-            return Fail(lines_.Number(), "見出しの行がありません");
+            return Fail(lines_.Number(), msg::kStoreNoHeading);
         }
         std::size_t current = kNoKey;
         std::string_view raw;
@@ -299,16 +300,16 @@ public:
             if (line.front() == '[') {
                 current = ParseSection(line);
                 if (current == kNoKey) {
-                    return Fail(lines_.Number(), "キーの名前が正しくありません");
+                    return Fail(lines_.Number(), msg::kStoreBadKeyName);
                 }
                 continue;
             }
             if (current == kNoKey) {
-                return Fail(lines_.Number(), "キーの外に値があります");
+                return Fail(lines_.Number(), msg::kStoreValueOutsideKey);
             }
             std::size_t firstLine = lines_.Number();
             if (!ParseValue(line, current)) {
-                return Fail(firstLine, "値が正しくありません");
+                return Fail(firstLine, msg::kStoreBadValue);
             }
         }
         result.ok = true;
@@ -319,7 +320,7 @@ public:
 private:
     ParseResult Fail(std::size_t line, const char* what) {
         ParseResult result;
-        result.error = std::to_string(line) + " 行目: " + what;
+        result.error = Text(TextId::kStoreLineError, {std::to_string(line), what});
         return result;
     }
 
@@ -524,7 +525,8 @@ ParseResult Parse(std::string_view text) {
     const Decoded decoded = Decode(text);
     if (decoded.badLine > 0) {
         ParseResult result;
-        result.error = std::to_string(decoded.badLine) + " 行目: UTF-16 の文字が正しくありません";
+        result.error =
+            Text(TextId::kStoreLineError, {std::to_string(decoded.badLine), msg::kStoreBadUtf16});
         return result;
     }
     return Parser(decoded.text).Run();

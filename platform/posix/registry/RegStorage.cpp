@@ -14,6 +14,8 @@
 #include <ctime>
 #include <thread>
 
+#include "texts/Texts.h"
+
 namespace kestrum::regstorage {
 namespace {
 
@@ -69,15 +71,13 @@ bool OwnFolder(const std::string& dir) {
 // Why the store found must be read but never replaced; empty when it may be.
 std::string ReadOnlyReason(const std::string& path, const struct stat& st) {
     if (ModeProtected(st)) {
-        return "設定ファイル " + path + " は書き込み禁止です。";
+        return Text(TextId::kStoreWriteProtected, {path});
     }
     if (OnReadOnlyFileSystem(path)) {
-        return "設定ファイル " + path + " は読み出し専用のファイルシステムにあります。";
+        return Text(TextId::kStoreOnReadOnlyFileSystem, {path});
     }
     if (st.st_uid != geteuid() && access(path.c_str(), W_OK) != 0 && !OwnFolder(ParentOf(path))) {
-        return "設定ファイル " + path +
-               " はほかのアカウントのもので、そのアカウントのフォルダーにあるため書き換えられません"
-               "。";
+        return Text(TextId::kStoreOtherAccount, {path});
     }
     return {};
 }
@@ -87,15 +87,15 @@ std::string ReadOnlyReason(const std::string& path, const struct stat& st) {
 std::string LinkError(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 && errno == ELOOP) {
-        return "設定ファイル " + path + " のリンクは循環していて、どのファイルにも行き着きません。";
+        return Text(TextId::kStoreLinkLoop, {path});
     }
     char target[PATH_MAX];
     ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
     if (n < 0) {
-        return WithReason("設定ファイル " + path + " を開けません。", ELOOP);
+        return WithReason(Text(TextId::kStoreCannotOpen, {path}), ELOOP);
     }
-    return "設定ファイル " + path + " は " + std::string(target, static_cast<std::size_t>(n)) +
-           " へのリンクですが、そのファイルはありません。";
+    return Text(TextId::kStoreDanglingLink,
+                {path, std::string_view(target, static_cast<std::size_t>(n))});
 }
 
 // mkdir -p; new folders are private to the user, as settings folders are.
@@ -105,11 +105,11 @@ bool MakeFolders(const std::string& dir, std::string& error) {
         if (S_ISDIR(st.st_mode)) {
             return true;
         }
-        error = "設定フォルダーの場所 " + dir + " はフォルダーではありません。";
+        error = Text(TextId::kStoreFolderNotFolder, {dir});
         return false;
     }
     if (errno != ENOENT) {
-        error = WithReason("設定フォルダー " + dir + " を開けません。", errno);
+        error = WithReason(Text(TextId::kStoreCannotOpenFolder, {dir}), errno);
         return false;
     }
     std::string parent = ParentOf(dir);
@@ -117,7 +117,7 @@ bool MakeFolders(const std::string& dir, std::string& error) {
         return false;
     }
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = WithReason("設定フォルダー " + dir + " を作れません。", errno);
+        error = WithReason(Text(TextId::kStoreCannotMakeFolder, {dir}), errno);
         return false;
     }
     return true;
@@ -217,20 +217,19 @@ ReadResult ReadStore(const std::string& path) {
         } else {
             result.error = errno == ELOOP
                                ? LinkError(path)
-                               : WithReason("設定ファイル " + path + " を開けません。", errno);
+                               : WithReason(Text(TextId::kStoreCannotOpen, {path}), errno);
         }
         return result;
     }
     struct stat st;
     if (fstat(fd, &st) != 0) {
-        result.error = WithReason("設定ファイル " + path + " を読めません。", errno);
+        result.error = WithReason(Text(TextId::kStoreCannotRead, {path}), errno);
     } else if (S_ISDIR(st.st_mode)) {
-        result.error = "設定ファイルの場所 " + path + " はフォルダーです。";
+        result.error = Text(TextId::kStoreIsFolder, {path});
     } else if (!S_ISREG(st.st_mode)) {
-        result.error = "設定ファイルの場所 " + path + " は普通のファイルではありません。";
+        result.error = Text(TextId::kStoreNotRegular, {path});
     } else if (st.st_size > kMaxStoreSize) {
-        result.error = "設定ファイル " + path + " は " + MiB(kMaxStoreSize) +
-                       " を超えていて、設定ファイルとしては大きすぎます。";
+        result.error = Text(TextId::kStoreTooLarge, {path, MiB(kMaxStoreSize)});
     }
     if (!result.error.empty()) {
         close(fd);
@@ -244,10 +243,9 @@ ReadResult ReadStore(const std::string& path) {
             continue;
         }
         if (n < 0) {
-            result.error = WithReason("設定ファイル " + path + " を読めません。", errno);
+            result.error = WithReason(Text(TextId::kStoreCannotRead, {path}), errno);
         } else if (result.text.size() + static_cast<std::size_t>(n) > kMaxStoreSize) {
-            result.error = "設定ファイル " + path + " は読んでいる間に " + MiB(kMaxStoreSize) +
-                           " を超えました。";
+            result.error = Text(TextId::kStoreGrew, {path, MiB(kMaxStoreSize)});
         }
         if (!result.error.empty()) {
             result.text.clear();
@@ -282,11 +280,11 @@ bool StoreLock::Open(const std::string& storePath, std::string& error) {
     }
     struct stat st;
     if (stat(dir.c_str(), &st) != 0) {
-        error = WithReason("設定フォルダー " + dir + " を開けません。", errno);
+        error = WithReason(Text(TextId::kStoreCannotOpenFolder, {dir}), errno);
         return false;
     }
     if (ModeProtected(st) || OnReadOnlyFileSystem(dir)) {
-        error = "設定フォルダー " + dir + " は書き込み禁止です。";
+        error = Text(TextId::kStoreFolderWriteProtected, {dir});
         return false;
     }
     storePath_ = storePath;
@@ -297,7 +295,7 @@ bool StoreLock::Open(const std::string& storePath, std::string& error) {
         fd_ = OpenLockFile(lockPath_);
     }
     if (fd_ < 0) {
-        error = WithReason("ロックファイル " + lockPath_ + " を開けません。", errno);
+        error = WithReason(Text(TextId::kStoreCannotOpenLock, {lockPath_}), errno);
         return false;
     }
     return true;
@@ -314,7 +312,7 @@ bool StoreLock::Lock(std::string& error, const LockWaits& waits) {
             continue;
         }
         if (errno != EWOULDBLOCK) {
-            error = WithReason("ロックファイル " + lockPath_ + " をロックできません。", errno);
+            error = WithReason(Text(TextId::kStoreCannotLock, {lockPath_}), errno);
             return false;
         }
         const auto now = std::chrono::steady_clock::now();
@@ -324,8 +322,7 @@ bool StoreLock::Lock(std::string& error, const LockWaits& waits) {
         }
         if (now - lastChange >= waits.unchanged || now - start >= waits.busy) {
             const auto held = std::chrono::duration_cast<std::chrono::seconds>(now - start);
-            error = "ほかのプログラムがロックファイル " + lockPath_ + " を " +
-                    std::to_string(held.count()) + " 秒を超えて使ったまま放しません。";
+            error = Text(TextId::kStoreLockHeld, {lockPath_, std::to_string(held.count())});
             return false;
         }
         std::this_thread::sleep_for(kLockPoll);
@@ -343,8 +340,7 @@ void StoreLock::Unlock() {
 
 bool ReplaceStore(const std::string& path, const std::string& text, std::string& error) {
     if (static_cast<long long>(text.size()) > kMaxStoreSize) {
-        error = "設定が " + MiB(kMaxStoreSize) + " を超えるため、設定ファイル " + path +
-                " に保存できません。";
+        error = Text(TextId::kStoreSettingsTooLarge, {MiB(kMaxStoreSize), path});
         return false;
     }
     std::string temp = path + ".tmp";
@@ -353,13 +349,13 @@ bool ReplaceStore(const std::string& path, const std::string& text, std::string&
     // Under the lock a temporary file is stale (left by a killed save) or
     // planted; either way it is removed, and a link is removed, not followed.
     if (unlink(temp.c_str()) != 0 && errno != ENOENT) {
-        error = WithReason("一時ファイル " + temp + " を消せません。", errno);
+        error = WithReason(Text(TextId::kStoreCannotRemoveTemp, {temp}), errno);
         return false;
     }
     // A new store gets 0666 narrowed by the umask, like any file the user makes.
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        error = WithReason("一時ファイル " + temp + " を作れません。", errno);
+        error = WithReason(Text(TextId::kStoreCannotMakeTemp, {temp}), errno);
         return false;
     }
     bool ok =
@@ -375,7 +371,7 @@ bool ReplaceStore(const std::string& path, const std::string& text, std::string&
     }
     if (!ok) {
         unlink(temp.c_str());
-        error = WithReason("設定ファイル " + path + " に書き込めません。", err);
+        error = WithReason(Text(TextId::kStoreCannotWrite, {path}), err);
         return false;
     }
     SyncFolder(ParentOf(path));
@@ -402,7 +398,7 @@ bool SetAside(const std::string& path, std::string& asideName, std::string& erro
         asideName = candidate;
         return true;
     }
-    error = "移す先の名前が空いていません。";
+    error = msg::kStoreNoFreeName;
     return false;
 }
 

@@ -15,7 +15,7 @@
 #include "RegFile.h"
 #include "RegStorage.h"
 #include "RegTree.h"
-#include "platform/common/RegistryTexts.h"
+#include "texts/Texts.h"
 
 namespace kestrum {
 
@@ -45,7 +45,7 @@ struct TRegistry::Impl {
     // gets the file's text ("" for none or one set aside).
     bool ReadLocked(regfile::Document& doc, std::string& text, std::string& error);
     std::string Damaged(const std::string& why) const {
-        return "設定ファイル " + storePath + " は壊れています（" + why + "）。";
+        return Text(TextId::kStoreDamaged, {storePath, why});
     }
     void RequireWritable();
     bool Writable();  // as RequireWritable, for operations that report with false
@@ -71,10 +71,6 @@ void Report(std::string line) {
     }
 }
 
-const char kNotSaving[] = "設定を保存しません: ";
-const char kNotSaved[] = "設定を保存できませんでした: ";
-const char kNoHome[] = "ホームフォルダーが分からないため、設定ファイルの場所が決まりません。";
-
 std::mutex noticesMutex;
 std::vector<TStoreNotice> notices;
 
@@ -97,7 +93,7 @@ bool TRegistry::Impl::Load() {
     unwritable.reset();
     view = {};
     if (storePath.empty()) {
-        Notify(TStoreNotice::EKind::CannotSave, kNoHome);
+        Notify(TStoreNotice::EKind::CannotSave, msg::kStoreNoHome);
         return false;
     }
     // Whatever the file is, it reads as a store (empty when it is none); only
@@ -118,7 +114,9 @@ bool TRegistry::Impl::Load() {
                 ok = ReadLocked(view, text, error);
                 lock.Unlock();
             } else {
-                unwritable = Damaged(parsed.error) + "別の名前に移せません。\n" + error;
+                unwritable = Text(TextId::kTwoSentences,
+                                  {Damaged(parsed.error), msg::kStoreCannotMoveAside}) +
+                             "\n" + error;
             }
             // Any failure but one that leaves the file where it must stay is
             // a read failure.
@@ -130,7 +128,7 @@ bool TRegistry::Impl::Load() {
         unwritable = read.error;
     }
     if (unwritable) {
-        Report(kNotSaving + *unwritable);
+        Report(Text(TextId::kStoreNotSaving, {*unwritable}));
         Notify(TStoreNotice::EKind::CannotSave, *unwritable);
     }
     readable = true;
@@ -141,15 +139,16 @@ void TRegistry::Impl::CheckReplaceable(const regstorage::ReadResult& read,
                                        const regfile::ParseResult& parsed) {
     if (!parsed.ok && !regfile::HasHeader(read.text)) {
         // Not a store at all, most likely someone else's file behind a link.
-        unwritable = storePath + " は設定ファイルではないため、そのままにしてあります。";
+        unwritable = Text(TextId::kStoreNotAStore, {storePath});
     } else if (location.throughLink && !regfile::HasMark(read.text)) {
         // Every export of the registry editor begins with the same header:
         // behind a link only a file that the program wrote is its own. One
         // that an earlier version wrote takes the mark at its own path.
-        unwritable = "設定ファイルのリンク先 " + storePath +
-                     " はこのプログラムが書いたファイルではないため、読むだけで書き換えません。";
+        unwritable = Text(TextId::kStoreForeignLinkTarget, {storePath});
     } else if (!read.readOnly.empty()) {
-        unwritable = parsed.ok ? read.readOnly : Damaged(parsed.error) + read.readOnly;
+        unwritable = parsed.ok
+                         ? read.readOnly
+                         : Text(TextId::kTwoSentences, {Damaged(parsed.error), read.readOnly});
     }
 }
 
@@ -178,28 +177,30 @@ bool TRegistry::Impl::ReadLocked(regfile::Document& doc, std::string& text, std:
     }
     std::string aside;
     if (!regstorage::SetAside(storePath, aside, error)) {
-        error = Damaged(parsed.error) + "別の名前に移せません。\n" + error;
+        error = Text(TextId::kTwoSentences, {Damaged(parsed.error), msg::kStoreCannotMoveAside}) +
+                "\n" + error;
         unwritable = error;
         return false;
     }
-    Report(Damaged(parsed.error) + aside + " に移しました。設定は空から始まります。");
+    Report(Text(TextId::kTwoSentences,
+                {Damaged(parsed.error), Text(TextId::kStoreMovedAside, {aside})}));
     Notify(TStoreNotice::EKind::SetAside, aside);
     return true;
 }
 
 void TRegistry::Impl::RequireWritable() {
-    const std::string cannotWrite = "設定を書き込めません。\n";
+    const std::string cannotWrite = std::string(msg::kStoreCannotWriteSettings) + "\n";
     if (unwritable) {
         throw ERegistryException(cannotWrite + *unwritable);
     }
     std::string error;
     if (storePath.empty()) {
-        throw ERegistryException(cannotWrite + kNoHome);
+        throw ERegistryException(cannotWrite + msg::kStoreNoHome);
     }
     if (!lock.Open(storePath, error)) {
         if (!toldUnwritable) {
             toldUnwritable = true;
-            Report(kNotSaving + error);
+            Report(Text(TextId::kStoreNotSaving, {error}));
             Notify(TStoreNotice::EKind::CannotSave, error);
         }
         throw ERegistryException(cannotWrite + error);
@@ -217,14 +218,14 @@ bool TRegistry::Impl::Writable() {
 
 const regfile::Value* TRegistry::Impl::Find(const std::string& name) const {
     if (!openKey) {
-        throw ERegistryException(registrytexts::NoKeyOpen(name));
+        throw ERegistryException(Text(TextId::kValueNoKeyOpen, {name}));
     }
     return regtree::FindValue(view, *openKey, name);
 }
 
 void TRegistry::Impl::Store(regfile::Value value) {
     if (!openKey) {
-        throw ERegistryException(registrytexts::NoKeyOpen(value.name));
+        throw ERegistryException(Text(TextId::kValueNoKeyOpen, {value.name}));
     }
     RequireWritable();
     regtree::SetValue(view, *openKey, value);
@@ -271,7 +272,7 @@ void TRegistry::Impl::Commit() {
         // Close and the destructor cannot throw; the lost changes are told
         // on stderr and to the program.
         const std::string& why = unwritable ? *unwritable : error;
-        Report(kNotSaved + why);
+        Report(Text(TextId::kStoreNotSaved, {why}));
         Notify(TStoreNotice::EKind::CannotSave, why);
     }
 }
@@ -327,16 +328,16 @@ std::string TRegistry::ReadString(const std::string& name) {
     if (value->kind == regfile::ValueKind::Other && value->noBytes) {
         return {};  // no data at all reads as empty, whatever its type
     }
-    throw ERegistryException(registrytexts::NotAString(name));
+    throw ERegistryException(Text(TextId::kValueNotString, {name}));
 }
 
 std::int32_t TRegistry::ReadInteger(const std::string& name) {
     const regfile::Value* value = impl_->Find(name);
     if (!value) {
-        throw ERegistryException(registrytexts::Missing(name));
+        throw ERegistryException(Text(TextId::kValueMissing, {name}));
     }
     if (value->kind != regfile::ValueKind::Dword) {
-        throw ERegistryException(registrytexts::NotAnInteger(name));
+        throw ERegistryException(Text(TextId::kValueNotInteger, {name}));
     }
     return static_cast<std::int32_t>(value->dword);
 }
