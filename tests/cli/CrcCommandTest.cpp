@@ -15,6 +15,7 @@
 #include "tests/support/ImageSample.h"
 #include "tests/support/JsonReader.h"
 #include "tests/support/TempDir.h"
+#include "texts/Texts.h"
 
 namespace kestrum {
 namespace {
@@ -190,9 +191,10 @@ TEST_F(CrcCommandTest, AStoredValueIsLeftOutAndCompared) {
 
 TEST_F(CrcCommandTest, AStoredValueMustCoverWholeUnitsOfTheRange) {
     const std::string file = dir_.Write("data.bin", std::vector<std::uint8_t>(32, 0x11));
-    const std::string notWhole =
-        "照合する値は、範囲の開始アドレスから数えたユニットの境界から始まり、"
-        "ユニットの倍数のバイト数でなければなりません。\n";
+    // In the language that kestrum-sum reads from the environment, as this
+    // program does.
+    const std::string notWhole = std::string(msg::kCheckNotWholeUnits) + "\n";
+    const std::string outside = std::string(msg::kCheckOutside) + "\n";
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -202,9 +204,8 @@ TEST_F(CrcCommandTest, AStoredValueMustCoverWholeUnitsOfTheRange) {
         {{"--unit", "2", "--check", "sum16@4", file, "1", "1E"}, notWhole},  // counted from START
         {{"--unit", "4", "--check", "sum16@4", file, "0", "1F"}, notWhole},  // half a unit
         {{"--check", "sum32@1E", file, "0", "1F"}, notWhole},                // partly in the range
-        {{"--check", "sum32@1E", file, "0", "F"}, "照合する値のアドレスがファイルの外です。\n"},
-        {{"--check", "sum8@80000000", file, "0", "F"},
-         "照合する値のアドレスがファイルの外です。\n"},
+        {{"--check", "sum32@1E", file, "0", "F"}, outside},
+        {{"--check", "sum8@80000000", file, "0", "F"}, outside},
     };
     for (const Case& c : cases) {
         const TRun run = Run(c.args);

@@ -27,7 +27,8 @@ const std::string kUsage =
 
 // A failure text as kestrum-sum writes it. It speaks the user's language,
 // which this program reads from the same environment: Japanese in the C
-// locale, where the tests run on Linux.
+// locale, where the tests run on Linux, English under Wine. Its texts are
+// compared with the catalogue's (msg::), never with literals.
 std::string Told(const std::string& text) {
     return text + "\n";
 }
@@ -323,20 +324,21 @@ TEST_F(KestrumSumTest, StandardErrorTellsTheFormatAndWhatTheReadingNoted) {
         dir_.WriteText("joined.txt", ":0100000005FA\n:00000001FF\n:0100100006E9\n:00000001FF\n");
     const struct {
         std::vector<std::string> args;
-        const char* out;
-        const char* err;
+        std::string out;
+        std::string err;
     } cases[] = {
         {{srec, "0", "2"},
          "Dec: 6\nHex: 6\n",
-         "Format: Motorola S-record\n終了レコード (S7/S8/S9) がありません。\n"},
+         "Format: Motorola S-record\n" + Told(msg::kNoteNoEndRecord)},
         {{"--print", "sum8", joined, "0", "0"},
          "05\n",
-         "Format: Intel HEX\n終了レコードの後の 3 行目以降は無視しました。\n"},
+         "Format: Intel HEX\n" + Told(Text(TextId::kNoteAfterEnd, {"3"}))},
         {{"--info", srec},
          "Format: Motorola S-record\nData: 3 bytes in 1 range\n"
          "Span: 00000000-00000002 (3 bytes, 0 of them in gaps)\nRange: 00000000-00000002 (3 "
          "bytes)\n"
-         "Note: 終了レコード (S7/S8/S9) がありません。\n",
+         "Note: " +
+             Told(msg::kNoteNoEndRecord),
          ""},
         // Raw says nothing.
         {{file_, "0", "3"}, "Dec: 3\nHex: 3\n", ""},
@@ -361,12 +363,12 @@ TEST_F(KestrumSumTest, AFileThatLooksLikeAFormatIsReadAsItAndFailsWithItsLine) {
         std::vector<std::string> args;
         int exitCode;
         const char* out;
-        const char* err;
+        std::string err;
     } cases[] = {
-        {{flipped, "08000000", "0800FFFF"}, 1, "", "1 行目のチェックサムが一致しません。\n"},
+        {{flipped, "08000000", "0800FFFF"}, 1, "", Told(Text(TextId::kChecksumLine, {"1"}))},
         {{bom, "0", "0"}, 0, "Dec: 5\nHex: 5\n", "Format: Intel HEX\n"},
         {{crOnly, "0", "0"}, 0, "Dec: 5\nHex: 5\n", "Format: Intel HEX\n"},
-        {{named, "0", "0"}, 1, "", "1 行目のレコードが正しくありません。\n"},
+        {{named, "0", "0"}, 1, "", Told(Text(TextId::kBadRecordLine, {"1"}))},
         {{"--format", "raw", named, "0", "0"}, 0, "Dec: 120\nHex: 78\n", ""},
         {{text, "0", "0"}, 0, "Dec: 83\nHex: 53\n", ""},
     };
