@@ -40,7 +40,10 @@ std::size_t TFileSource::ReadAt(std::uint64_t offset, std::uint8_t* buffer,
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
     if (FileReadAt(file_, static_cast<std::int64_t>(offset), buffer, want) != want) {
-        throw ESumError(msg::kChangedDuringSum);
+        // Fewer bytes than the size said: cut short meanwhile, or a read that failed.
+        const std::string reason = FileReadFailure();
+        throw ESumError(FileStamp(file_) == stamp_ ? CannotReadText(reason)
+                                                   : std::string(msg::kChangedDuringSum));
     }
     return want;
 }

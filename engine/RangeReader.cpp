@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -22,6 +23,8 @@ struct TRangeWork {
     TSumMonitor* monitor;
     std::atomic<std::uint64_t> next{0};  // offset of the next block to take
     std::atomic<bool> shortRead{false};
+    std::mutex failureLock{};
+    std::string failure{};              // the system's reason for the first read that failed
     std::atomic<bool> fromDisk{false};  // a block had to come from a disk
 };
 
@@ -63,6 +66,11 @@ void ReadBlocks(TRangeWork& work, int reader, const TPageBuffer& buffer) {
         // fails the whole range: a partial total is never a result.
         if (ReadBlock(work, work.begin + static_cast<std::int64_t>(offset), buffer.Data(), want) !=
             want) {
+            const std::string reason = FileReadFailure();
+            const std::lock_guard lock(work.failureLock);
+            if (work.failure.empty()) {
+                work.failure = reason;
+            }
             work.shortRead.store(true, std::memory_order_relaxed);
             break;
         }
@@ -83,7 +91,7 @@ int ReadersFor(std::uint64_t bytes) {
 }
 
 bool ReadRange(THandle file, std::int64_t begin, std::uint64_t bytes, int readers,
-               const TBlockSink& sink, TSumMonitor* monitor) {
+               const TBlockSink& sink, TSumMonitor* monitor, std::string* failure) {
     const std::uint64_t blocks = (bytes + kSumBlockBytes - 1) / kSumBlockBytes;
     readers = static_cast<int>(
         std::clamp<std::uint64_t>(blocks, 1, static_cast<std::uint64_t>(std::max(readers, 1))));
@@ -112,6 +120,9 @@ bool ReadRange(THandle file, std::int64_t begin, std::uint64_t bytes, int reader
     ReadBlocks(work, 0, buffers[0]);
     for (std::thread& helper : helpers) {
         helper.join();
+    }
+    if (failure != nullptr) {
+        *failure = work.failure;
     }
     return !work.shortRead.load(std::memory_order_relaxed);
 }

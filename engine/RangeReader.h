@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "engine/SumMonitor.h"
 #include "platform/File.h"
@@ -43,8 +44,11 @@ using TBlockSink = std::function<void(int reader, std::uint64_t offset, const st
 // on taking blocks: many reads at once would only scatter the disk's.
 // Reports each block to the monitor and stops at its Cancel. Returns false when
 // the file ended, or a read failed, inside the range: then not every block
-// was passed on.
+// was passed on, and failure, when given, gets the system's reason for the
+// first read that failed (FileReadFailure), or stays empty where the file
+// only ended.
 bool ReadRange(THandle file, std::int64_t begin, std::uint64_t bytes, int readers,
-               const TBlockSink& sink, TSumMonitor* monitor = nullptr);
+               const TBlockSink& sink, TSumMonitor* monitor = nullptr,
+               std::string* failure = nullptr);
 
 }  // namespace kestrum

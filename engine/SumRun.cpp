@@ -58,6 +58,7 @@ TRunTotals RunRange(const TParam& param, THandle file, const TRunExtras& extras,
     std::vector<TBlockCrc> crcs(
         extras.Crc != nullptr ? (bytes + kSumBlockBytes - 1) / kSumBlockBytes : 0);
     const int crcUnit = CrcUnitBytes(param);
+    std::string failure;
     const bool whole = ReadRange(
         file, param.BeginAddress, bytes, readers,
         [&](int reader, std::uint64_t offset, const std::uint8_t* data, std::size_t count) {
@@ -75,12 +76,19 @@ TRunTotals RunRange(const TParam& param, THandle file, const TRunExtras& extras,
                 block.Count = kept.FirstCount + kept.SecondCount;
             }
         },
-        monitor);
+        monitor, &failure);
     if (monitor != nullptr && monitor->Cancelled()) {
         throw ESumCancelled();
     }
     if (!whole) {
-        throw ESumError(msg::kBadEnd);
+        // The end address is the cause only where the range ends past the
+        // file's end; a read that failed, or a file that gave fewer bytes than
+        // its size, is told as such.
+        const std::int64_t size = FileStamp(file).Size;
+        const bool pastTheEnd =
+            size >= 0 && param.BeginAddress + static_cast<std::int64_t>(bytes) > size;
+        throw ESumError(failure.empty() && pastTheEnd ? std::string(msg::kBadEnd)
+                                                      : CannotReadText(failure));
     }
     std::uint64_t total = 0;
     for (const TShare& share : shares) {

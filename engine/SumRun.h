@@ -21,8 +21,10 @@ struct TRunTotals {
 // Seeks to BeginAddress and adds every unit through EndAddress into a signed
 // 64-bit total, reading in large blocks on as many threads as ReadersFor the
 // range gives (ReadRange), or as readers says when it is positive. Throws
-// ESumError(kBadBegin) when the seek fails and ESumError(kBadEnd) when the
-// file ends inside the range (also when it shrinks while it is read). The
+// ESumError(kBadBegin) when the seek fails, ESumError(kBadEnd) when the range
+// ends past the end of the file (also when it shrinks while it is read), and
+// ESumError(CannotReadText) when a read fails, or the file gives fewer bytes
+// than its size, inside it. The
 // result equals a ReadUnit loop's, whatever the number of threads. With a
 // monitor, reports its progress there and throws ESumCancelled once it is
 // cancelled.

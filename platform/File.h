@@ -51,6 +51,12 @@ std::size_t FileRead(THandle handle, void* buffer, std::size_t count);
 // many arrived (0 at end of file, on a read error or for a negative offset).
 std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count);
 
+// Why the last FileRead or FileReadAt on the calling thread delivered fewer
+// bytes than it was asked for: the system's own text for its read error, or
+// empty when the file ended there (or nothing was missing). Each such read
+// sets it anew; the readers of a range each have their own.
+std::string FileReadFailure();
+
 // The value of FileReadAtCached where the system cannot tell what its file
 // cache holds: nothing was read.
 constexpr std::size_t kCacheUnknown = static_cast<std::size_t>(-1);

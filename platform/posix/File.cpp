@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
 
 namespace kestrum {
@@ -57,6 +58,14 @@ TPartsRead ReadInParts(void* buffer, std::size_t count, ReadPart readPart) {
         }
     }
     return read;
+}
+
+// The error of the calling thread's last FileRead or FileReadAt; 0 for none.
+thread_local int lastReadError = 0;
+
+std::size_t Finished(const TPartsRead& read) {
+    lastReadError = read.Error;
+    return read.Done;
 }
 
 off_t OffsetAfter(std::int64_t offset, std::size_t done) {
@@ -128,24 +137,31 @@ std::int64_t FilePosition(THandle handle) {
 
 std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
     if (!IsValidFd(handle)) {
-        return 0;
+        return Finished({0, EBADF});
     }
-    return ReadInParts(buffer, count,
-                       [handle](unsigned char* into, std::size_t want, std::size_t) {
-                           return ::read(ToFd(handle), into, want);
-                       })
-        .Done;
+    return Finished(
+        ReadInParts(buffer, count, [handle](unsigned char* into, std::size_t want, std::size_t) {
+            return ::read(ToFd(handle), into, want);
+        }));
 }
 
 std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
     if (!IsValidFd(handle) || offset < 0) {
-        return 0;
+        return Finished({0, IsValidFd(handle) ? EINVAL : EBADF});
     }
-    return ReadInParts(buffer, count,
-                       [handle, offset](unsigned char* into, std::size_t want, std::size_t done) {
-                           return ::pread(ToFd(handle), into, want, OffsetAfter(offset, done));
-                       })
-        .Done;
+    return Finished(ReadInParts(
+        buffer, count, [handle, offset](unsigned char* into, std::size_t want, std::size_t done) {
+            return ::pread(ToFd(handle), into, want, OffsetAfter(offset, done));
+        }));
+}
+
+std::string FileReadFailure() {
+    if (lastReadError == 0) {
+        return {};
+    }
+    char text[256];
+    // The GNU strerror_r, which returns its text (not always in text).
+    return ::strerror_r(lastReadError, text, sizeof text);
 }
 
 std::size_t FileReadAtCached(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {

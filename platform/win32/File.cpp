@@ -144,11 +144,17 @@ std::int64_t FilePosition(THandle handle) {
 
 namespace {
 
+// The error of the calling thread's last read; 0 for none (also at the end
+// of the file).
+thread_local DWORD lastReadError = 0;
+
 // Reads until count bytes arrived or the file ends. A read error counts as the
 // end: what has not arrived counts as none.
 std::size_t ReadAll(HANDLE file, std::int64_t offset, void* buffer, std::size_t count) {
     thread_local const TReadEvent event;
+    lastReadError = 0;
     if (event.Get() == nullptr) {
+        lastReadError = ::GetLastError();
         return 0;
     }
     auto* out = static_cast<unsigned char*>(buffer);
@@ -169,7 +175,12 @@ std::size_t ReadAll(HANDLE file, std::int64_t offset, void* buffer, std::size_t 
         DWORD got = 0;
         if ((!::ReadFile(file, out + done, want, nullptr, &where) &&
              ::GetLastError() != ERROR_IO_PENDING) ||
-            !::GetOverlappedResult(file, &where, &got, TRUE) || got == 0) {
+            !::GetOverlappedResult(file, &where, &got, TRUE)) {
+            const DWORD error = ::GetLastError();
+            lastReadError = error == ERROR_HANDLE_EOF ? 0 : error;
+            break;
+        }
+        if (got == 0) {
             break;
         }
         done += got;
@@ -197,6 +208,7 @@ std::size_t ReadAhead(TOpenHandle& open, void* buffer, std::size_t count) {
 std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
     TOpenHandle* open = ToOpen(handle);
     if (open == nullptr) {
+        lastReadError = ERROR_INVALID_HANDLE;
         return 0;
     }
     if (count < kAheadBytes && !open->Ahead) {
@@ -211,7 +223,28 @@ std::size_t FileRead(THandle handle, void* buffer, std::size_t count) {
 
 std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
     const TOpenHandle* open = ToOpen(handle);
-    return open != nullptr && offset >= 0 ? ReadAll(open->File, offset, buffer, count) : 0;
+    if (open == nullptr || offset < 0) {
+        lastReadError = open == nullptr ? ERROR_INVALID_HANDLE : ERROR_NEGATIVE_SEEK;
+        return 0;
+    }
+    return ReadAll(open->File, offset, buffer, count);
+}
+
+std::string FileReadFailure() {
+    if (lastReadError == 0) {
+        return {};
+    }
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, lastReadError, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring reason(text != nullptr ? text : L"", length);
+    ::LocalFree(text);
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r')) {
+        reason.pop_back();
+    }
+    return reason.empty() ? "Windows error " + std::to_string(lastReadError)
+                          : win32::Narrow(reason);
 }
 
 // Windows has no read that leaves out what its cache lacks.

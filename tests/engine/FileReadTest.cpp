@@ -35,7 +35,9 @@ TEST(FileReadTest, PositionalReadsLeaveThePositionAlone) {
     EXPECT_EQ(FileReadAt(h, 7, buffer, 8), 3u) << "up to the end of the file";
     EXPECT_EQ(buffer[0], 7);
     EXPECT_EQ(FileReadAt(h, 10, buffer, 1), 0u);
+    EXPECT_EQ(FileReadFailure(), "") << "the end of the file is no failure";
     EXPECT_EQ(FileReadAt(h, -1, buffer, 1), 0u);
+    EXPECT_NE(FileReadFailure(), "") << "the system's reason";
     const std::size_t cached = FileReadAtCached(h, 1, buffer, 4);
     EXPECT_TRUE(cached == kCacheUnknown || (cached <= 4 && (cached == 0 || buffer[0] == 1)));
     EXPECT_EQ(FilePosition(h), 5) << "untouched by the positional reads";

@@ -169,9 +169,17 @@ std::int64_t FilePosition(THandle handle) {
 
 namespace {
 
+// The reason that FileReadFailure gives for the calling thread's last read.
+thread_local std::string lastReadFailure;
+
 std::size_t ReadAt(TOpen& file, std::int64_t position, void* buffer, std::size_t count) {
     standin::TFile& data = standin::Files()[file.Name];
-    const auto size = static_cast<std::int64_t>(data.Bytes.size());
+    auto size = static_cast<std::int64_t>(data.Bytes.size());
+    lastReadFailure.clear();
+    if (data.FailsAt >= 0 && position + static_cast<std::int64_t>(count) > data.FailsAt) {
+        size = std::min(size, data.FailsAt);
+        lastReadFailure = data.ReadFailure;
+    }
     const auto got = static_cast<std::size_t>(
         std::clamp<std::int64_t>(size - position, 0, static_cast<std::int64_t>(count)));
     if (got > 0) {
@@ -221,6 +229,10 @@ std::size_t ReadAtOffset(THandle handle, std::int64_t offset, void* buffer, std:
 
 std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
     return ReadAtOffset(handle, offset, buffer, count, true);
+}
+
+std::string FileReadFailure() {
+    return lastReadFailure;
 }
 
 std::size_t FileReadAtCached(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {

@@ -20,6 +20,11 @@ struct TFile {
     // sees every change of Bytes or Stamp that AfterNextRead makes.
     bool Watchable = true;
     int Changes = 0;
+    // A read that reaches this offset ends there, as a disk's failing read
+    // does (with ReadFailure as the system's reason), or, with no reason, as
+    // a file system that gives fewer bytes than the size it told; -1: none.
+    std::int64_t FailsAt = -1;
+    std::string ReadFailure{};
 };
 
 // The files that the stand-in functions see, by name.
