@@ -88,7 +88,8 @@ void TWindowCore::ShowImagePreview(const TWindowInputs& inputs, const TReadingSt
     preview.FileWrong = !fileValid || loaded == nullptr;
 }
 
-void TWindowCore::SumImage(const TWindowInputs& inputs, const TReadingStatus& reading) {
+void TWindowCore::SumImage(const TWindowInputs& inputs, const TReadingStatus& reading,
+                           const TSumAdditions& additions) {
     // A file that failed to read as it is now fails again; one whose reading
     // was stopped, or that is still to be read, is read now.
     if (reading.State == TReadingState::Failed) {
@@ -101,7 +102,7 @@ void TWindowCore::SumImage(const TWindowInputs& inputs, const TReadingStatus& re
     run.Known = reading.Image;
     run.Fill = plan_.Fill;
     try {
-        StartSum(&run);
+        StartSum(&run, additions);
     } catch (const ESumError& failure) {
         Warn(failure.Message());
     }

@@ -89,7 +89,7 @@ void TWindowCore::RefreshPreview(const TWindowInputs& inputs) {
                 run.Choice = ImageChoiceAt(inputs.ReadingIndex);
                 run.Format = plan_.Format;
                 run.Sum = false;
-                StartSum(&run);
+                StartSum(&run, TSumAdditions{});
                 previewAfterReading_ = inputs;
             } else {
                 ShowImagePreview(inputs, reading, fill.value_or(kDefaultFill));

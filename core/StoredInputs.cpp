@@ -1,5 +1,7 @@
 #include "core/StoredInputs.h"
 
+#include <utility>
+
 #include "texts/Texts.h"
 
 namespace kestrum {
@@ -38,6 +40,17 @@ TStoredInputs LoadStoredInputs(const std::string& key) {
             }
         } catch (...) {
         }
+        for (const auto& [name, text] :
+             {std::pair<const char*, std::string*>{stored::kCrcName, &stored.CrcName},
+              {stored::kCheckForm, &stored.CheckForm},
+              {stored::kCheckAddrText, &stored.CheckAddrText}}) {
+            try {
+                if (registry.ValueExists(name)) {
+                    *text = registry.ReadString(name);
+                }
+            } catch (...) {
+            }
+        }
     } catch (...) {
     }
     return stored;
@@ -59,6 +72,12 @@ void SaveStoredInputs(const std::string& key, const TWindowInputs& inputs) {
         try {
             registry.WriteInteger(stored::kReadingIndex, inputs.ReadingIndex);
             registry.WriteString(stored::kFillText, inputs.FillText);
+        } catch (...) {
+        }
+        try {
+            registry.WriteString(stored::kCrcName, inputs.CrcName);
+            registry.WriteString(stored::kCheckForm, inputs.CheckForm);
+            registry.WriteString(stored::kCheckAddrText, inputs.CheckAddrText);
         } catch (...) {
         }
     } catch (...) {

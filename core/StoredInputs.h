@@ -26,6 +26,9 @@ inline constexpr const char* kEndText = "EndAddr";
 // Beside the six, written by later versions.
 inline constexpr const char* kReadingIndex = "Reading";
 inline constexpr const char* kFillText = "Fill";
+inline constexpr const char* kCrcName = "Crc";
+inline constexpr const char* kCheckForm = "CheckForm";
+inline constexpr const char* kCheckAddrText = "CheckAddr";
 }  // namespace stored
 
 // The inputs as read back, in the order they are read and written. The read
@@ -45,6 +48,12 @@ struct TStoredInputs {
     // ("Fill", a string). A store without them reads as auto and FF.
     int ReadingIndex = 0;
     std::string FillText{kDefaultFillText};
+    // Likewise the CRC's name ("Crc"), the checked form ("CheckForm") and its
+    // address ("CheckAddr"), all strings: a store without them reads as no
+    // CRC and no check.
+    std::string CrcName{};
+    std::string CheckForm{};
+    std::string CheckAddrText{};
 };
 
 // Opens key (creating it) and reads what it holds; never throws.

@@ -15,15 +15,34 @@ std::thread (*TSumJob::StartThread)(std::function<void()> work) = [](std::functi
     return std::thread(std::move(work));
 };
 
-TSumJob::TSumJob(const TParam& param, std::optional<TImageRun> image)
+TSumJob::TSumJob(const TParam& param, std::optional<TImageRun> image, TSumAdditions additions)
     : param_(param),
       image_(std::move(image)),
+      additions_(std::move(additions)),
       file_(param.TargetFileName),
       stamp_(FileStamp(file_.Handle())) {}
 
 void TSumJob::Run() {
+    std::optional<TCrc> crc;
+    if (additions_.Crc) {
+        crc.emplace(*additions_.Crc);
+    }
+    TRunExtras extras{crc ? &*crc : nullptr};
+    const std::optional<TCheckPlace>& check = additions_.Check;
+    if (check) {
+        extras = WithCheck(extras, *check);
+    }
     if (!image_) {
-        result_.Total = SumOpenFile(param_, file_, &monitor_);
+        const TRunTotals totals = RunOpenFile(param_, file_, extras, &monitor_);
+        result_.Total = totals.Total;
+        if (crc) {
+            result_.Crc = SumCrc(*crc, totals.Crc);
+        }
+        if (check) {
+            result_.Check =
+                JudgeCheck(*check, ReadStoredValue(*check, param_, file_.Handle()), result_);
+            file_.RequireUnchanged();
+        }
         return;
     }
     // The image as the file is now: the known one only if nothing changed.
@@ -40,7 +59,11 @@ void TSumJob::Run() {
         read_ = std::move(loaded);
     }
     if (image_->Sum) {
-        result_ = SumImage(read_->Image, param_, image_->Fill);
+        result_ = SumImage(read_->Image, param_, image_->Fill, extras);
+        if (check) {
+            result_.Check = JudgeCheck(
+                *check, ReadStoredValue(*check, param_, read_->Image, image_->Fill), result_);
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/ImageReader.h"
 #include "engine/OpenFile.h"
 #include "engine/Param.h"
+#include "engine/StoredCheck.h"
 #include "engine/SumMonitor.h"
 #include "engine/SumResult.h"
 
@@ -31,10 +32,18 @@ struct TImageRun {
     bool Sum = true;  // false: only read the image
 };
 
+// What a Sum computes besides the total: a CRC of the same units, and the
+// check of a value stored in the file, placed in the range beforehand.
+struct TSumAdditions {
+    std::optional<TCrcModel> Crc;
+    std::optional<TCheckPlace> Check;
+};
+
 class TSumJob {
 public:
     // Opens the file (throws ESumError(kCannotOpen)); the run starts with Start.
-    explicit TSumJob(const TParam& param, std::optional<TImageRun> image = std::nullopt);
+    explicit TSumJob(const TParam& param, std::optional<TImageRun> image = std::nullopt,
+                     TSumAdditions additions = {});
     // Stops a run still going and waits for its thread.
     ~TSumJob();
     TSumJob(const TSumJob&) = delete;
@@ -68,6 +77,7 @@ private:
     void Run();
     const TParam param_;  // the thread's own copy
     const std::optional<TImageRun> image_;
+    const TSumAdditions additions_;
     TOpenFile file_;  // held open until the run's outcome has been shown
     TSumMonitor monitor_;
     std::thread worker_;

@@ -35,16 +35,43 @@ void TWindowCore::Sum(const TWindowInputs& inputs) {
         Warn(plan_.Failure);
         return;
     }
+    TSumAdditions additions;
+    if (!PlanAdditions(inputs, additions)) {
+        return;
+    }
     if (plan_.ReadsImage()) {
-        SumImage(inputs, reading);
+        SumImage(inputs, reading, additions);
         return;
     }
     // The run goes on by itself; FinishSum tells its outcome.
     try {
-        StartSum();
+        StartSum(nullptr, additions);
     } catch (const ESumError& failure) {
         Warn(failure.Message());
     }
+}
+
+bool TWindowCore::PlanAdditions(const TWindowInputs& inputs, TSumAdditions& additions) {
+    if (const TCrcCatalogueEntry* entry =
+            inputs.CrcName.empty() ? nullptr : FindCrc(inputs.CrcName)) {
+        additions.Crc = entry->Model;
+    }
+    if (inputs.CheckForm.empty()) {
+        return true;
+    }
+    try {
+        const std::optional<std::int32_t> address = ConvertAddress(inputs.CheckAddrText);
+        if (!address) {
+            throw ESumError(msg::kCheckBadAddress);
+        }
+        additions.Check =
+            PlaceCheck({inputs.CheckForm, static_cast<std::uint32_t>(*address)}, param_,
+                       plan_.ReadsImage(), additions.Crc ? &*additions.Crc : nullptr);
+    } catch (const ESumError& failure) {
+        Warn(failure.Message());
+        return false;
+    }
+    return true;
 }
 
 void TWindowCore::Stop() {
@@ -53,11 +80,11 @@ void TWindowCore::Stop() {
     }
 }
 
-void TWindowCore::StartSum(const TImageRun* image) {
+void TWindowCore::StartSum(const TImageRun* image, const TSumAdditions& additions) {
     // The open comes first: its failure is told like any other of the run.
     previewAfterReading_.reset();
     job_ = std::make_unique<TSumJob>(
-        param_, image ? std::optional<TImageRun>(*image) : std::optional<TImageRun>());
+        param_, image ? std::optional<TImageRun>(*image) : std::optional<TImageRun>(), additions);
     const int id = ++jobId_;
     progress_ = 0;
     // Nothing typed or clicked while the window still looks idle may reach it.

@@ -44,6 +44,7 @@ namespace kestrum {
 
 class TSumJob;
 struct TImageRun;
+struct TSumAdditions;
 
 // What was found in a file read as a firmware image.
 struct TImageInfo {
@@ -168,10 +169,14 @@ private:
     void ShowImagePreview(const TWindowInputs& inputs, const TReadingStatus& reading,
                           std::uint8_t fill);
     // Sum, for a file read as an image.
-    void SumImage(const TWindowInputs& inputs, const TReadingStatus& reading);
+    void SumImage(const TWindowInputs& inputs, const TReadingStatus& reading,
+                  const TSumAdditions& additions);
+    // The CRC and the check of the inputs, placed in the planned range; false
+    // when the check cannot be made, which has been told.
+    bool PlanAdditions(const TWindowInputs& inputs, TSumAdditions& additions);
 
     // Throws ESumError: the file cannot be opened, no thread to be had.
-    void StartSum(const TImageRun* image = nullptr);
+    void StartSum(const TImageRun* image, const TSumAdditions& additions);
     void FinishSum(int id);
     void SetState(TSumState state);
     void SetResult(std::optional<TSumResult> result);

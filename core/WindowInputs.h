@@ -13,6 +13,13 @@ struct TWindowInputs : TInputs {
     // anything else reads as auto), and the fill byte as typed.
     int ReadingIndex = 0;
     std::string FillText{kDefaultFillText};
+    // The CRC shown beside the checksum forms, by its catalogue name ("" for
+    // none), and the value stored in the file that the Sum checks: a form's
+    // name ("sum8" ... "not32", or "crc"; "" for no check) and its address
+    // as typed.
+    std::string CrcName{};
+    std::string CheckForm{};
+    std::string CheckAddrText{};
 };
 
 }  // namespace kestrum
