@@ -52,6 +52,9 @@ void TFormKestrum::WireEvents() {
     TimerSum->OnTimer = [this] { TimerSumTimer(); };
     CBoxReading->OnChange = [this] { CBoxReadingChange(); };
     EditFill->OnChange = [this] { EditFillChange(); };
+    CBoxCrc->OnChange = [this] { CrcInputChange(); };
+    CBoxCheckForm->OnChange = [this] { CrcInputChange(); };
+    EditCheckAddr->OnChange = [this] { CrcInputChange(); };
 }
 
 void TFormKestrum::WireCore() {
@@ -77,6 +80,7 @@ TWindowInputs TFormKestrum::ReadInputs() const {
     inputs.FillText = EditFill->Text();
     inputs.BeginText = EditBeginAddr->Text();
     inputs.EndText = EditEndAddr->Text();
+    ReadCrcInputs(inputs);
     return inputs;
 }
 
@@ -168,11 +172,14 @@ void TFormKestrum::ButtonGoClick() {
 }
 
 // Ctrl+Shift+C copies the results from the keyboard: the totals take no place
-// in the tab order, and Ctrl+C alone belongs to the field with the focus. An
-// image's filled bytes go with them, as the window shows them.
+// in the tab order, and Ctrl+C alone belongs to the field with the focus. What
+// was summed comes first, so that two pasted results can be told apart; an
+// image's filled bytes, the CRC and the check go with them, as the window
+// shows them.
 void TFormKestrum::CopyResults() {
     if (const std::optional<TSumResult>& result = Core.Result()) {
-        SetClipboardText(FormatResultLines(*result, true));
+        SetClipboardText(FormatContextLines(Core.ResultContext()) +
+                         FormatResultLines(*result, true));
     }
 }
 

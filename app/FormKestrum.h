@@ -74,6 +74,19 @@ public:
     TEdit* EditFill;
     TLabel* LabelFilled;
 
+    // The CRC and the check of a stored value (FormKestrumCrc.cpp), in a
+    // column right of the design.
+    TLabel* LabelCrcTitle;
+    TComboBox* CBoxCrc;
+    TLabel* LabelCrc;
+    TLabel* LabelCheckTitle;
+    TComboBox* CBoxCheckForm;
+    TLabel* LabelCheckAddrTitle;
+    TEdit* EditCheckAddr;
+    TLabel* LabelCheck;          // 一致 or 不一致
+    TLabel* LabelCheckStored;    // the value stored in the file
+    TLabel* LabelCheckComputed;  // the one the rest of the range gives
+
     // A sum that runs for longer than half a second shows its progress in
     // place of the totals (SumCommand.cpp).
     TProgressBar* ProgressBarSum;
@@ -98,6 +111,7 @@ public:
     void TimerSumTimer();
     void CBoxReadingChange();
     void EditFillChange();
+    void CrcInputChange();
 
     // A file named on the command line (or dropped on the program's icon),
     // before the window is shown: it takes the stored file's place, as if
@@ -118,6 +132,13 @@ private:
     void CreateControls();       // FormKestrumLayout.cpp
     void CreateInfoControls();   // FormKestrumInfo.cpp
     void CreateImageControls();  // FormKestrumImage.cpp
+    void CreateCrcControls();    // FormKestrumCrc.cpp
+    // The CRC and check inputs: set from the store, read for the core, and
+    // the result's CRC and verdict shown.
+    void SetCrcInputs(const std::string& crcName, const std::string& checkForm,
+                      const std::string& checkAddrText);
+    void ReadCrcInputs(TWindowInputs& inputs) const;
+    void ShowCrcResults();
     // Selects a reading by its settings index; one out of range selects auto.
     void SetReadingIndex(int index);
     // The rows right of the byte order: the file's size, or what its image holds.

@@ -57,7 +57,8 @@ void TFormKestrum::CreateControls() {
     SetName("FormKestrum");
     SetCaption("FormKestrum");
     SetPosition(192, 107);
-    SetClientSize(489, 342);
+    // Wider than the design by the column of the CRC and the check.
+    SetClientSize(752, 342);
     SetFixedSingleBorder();
     SetColor(clBtnFace);
     SetFont("MS UI Gothic", 15);
@@ -114,6 +115,7 @@ void TFormKestrum::CreateControls() {
     LabelEndAddr->SetFitWidth(EditEndAddr->Left() - LabelEndAddr->Left());
     CreateInfoControls();
     CreateImageControls();
+    CreateCrcControls();
 
     // The totals and the previewed bytes are there to be copied.
     for (TLabel* label : {LabelSumDec, LabelSumHex, LabelBeginData, LabelEndData}) {

@@ -27,6 +27,7 @@ void TFormKestrum::ShowTotal() {
     LabelSumHex->SetCaption(total ? FormatHex(*total) : "");
     ShowChecksums(total);
     ShowFilled();
+    ShowCrcResults();
 }
 
 }  // namespace kestrum

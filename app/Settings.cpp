@@ -30,6 +30,7 @@ void TFormKestrum::LoadSettings() {
     }
     SetReadingIndex(stored.ReadingIndex);
     EditFill->SetText(stored.FillText);
+    SetCrcInputs(stored.CrcName, stored.CheckForm, stored.CheckAddrText);
 }
 
 void TFormKestrum::SaveSettings() {

@@ -70,16 +70,7 @@ TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor, std::str
         extras = WithCheck(extras, *place);
     }
     if (context != nullptr) {
-        const TReading& reading = ReadingOf(plan.Format);
-        *context = {param.TargetFileName,
-                    Text(reading.FullName),
-                    reading.CommandName,
-                    static_cast<std::uint32_t>(param.BeginAddress),
-                    static_cast<std::uint32_t>(param.EndAddress),
-                    param.UnitSize,
-                    param.LittleEndian,
-                    param.Signed,
-                    plan.ReadsImage() ? std::optional<std::uint8_t>(plan.Fill) : std::nullopt};
+        *context = SumContext(param, plan);
     }
 
     TSumResult result;

@@ -151,6 +151,7 @@ void TWindowCore::FinishSum(int id) {
         Warn(job->Failure());
         return;
     }
+    resultContext_ = SumContext(param_, plan_);
     SetResult(job->Result());
     AddToHistory();
 }

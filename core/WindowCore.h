@@ -116,6 +116,9 @@ public:
         return result_ ? std::optional<std::int64_t>(result_->Total) : std::nullopt;
     }
     std::uint64_t Filled() const { return result_ ? result_->Filled : 0; }
+    // What the result was summed from (file, reading, range, unit, fill); only
+    // with a result.
+    const TSumContext& ResultContext() const { return resultContext_; }
     // How often a file has been read as an image (a file is read once for
     // each state of it, however often the inputs change).
     int ImageReads() const { return readings_.Reads(); }
@@ -188,6 +191,7 @@ private:
     TPreview preview_;
     TFileStamp previewStamp_;  // of the file the last refresh looked at
     std::optional<TSumResult> result_;
+    TSumContext resultContext_;
     TSumPlan plan_;  // the last one: its reading decides the range test
     TReadingCache readings_;
     // While a run only reads an image for the preview: the inputs the preview

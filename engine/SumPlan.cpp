@@ -31,4 +31,17 @@ bool IsPlannedRangeValid(const TSumPlan& plan, const TParam& param) {
     return plan.ReadsImage() ? IsImageRangeValid(param) : IsRangeValid(param);
 }
 
+TSumContext SumContext(const TParam& param, const TSumPlan& plan) {
+    const TReading& reading = ReadingOf(plan.Format);
+    return {param.TargetFileName,
+            Text(reading.FullName),
+            reading.CommandName,
+            static_cast<std::uint32_t>(param.BeginAddress),
+            static_cast<std::uint32_t>(param.EndAddress),
+            param.UnitSize,
+            param.LittleEndian,
+            param.Signed,
+            plan.ReadsImage() ? std::optional<std::uint8_t>(plan.Fill) : std::nullopt};
+}
+
 }  // namespace kestrum

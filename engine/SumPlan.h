@@ -11,6 +11,7 @@
 
 #include "engine/ImageFormats.h"
 #include "engine/Param.h"
+#include "engine/SumResult.h"
 #include "engine/Validation.h"
 
 namespace kestrum {
@@ -38,6 +39,9 @@ using TFormatOf = std::function<TImageFormat(const std::string& fileName, TImage
 // text is converted last. The failure is the first of these that fails.
 TSumPlan PlanSum(TParam& param, const TInputs& inputs, TImageChoice choice,
                  std::string_view fillText, const TFormatOf& formatOf);
+
+// What a sum of the plan works on, for the lines that tell results apart.
+TSumContext SumContext(const TParam& param, const TSumPlan& plan);
 
 // The range test of the plan's addressing, on the parameters as the plan left them.
 bool IsPlannedRangeValid(const TSumPlan& plan, const TParam& param);

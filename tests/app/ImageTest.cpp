@@ -67,10 +67,13 @@ TEST_F(ImageWindowTest, CopiedResultsSayHowManyBytesWereFilled) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
                     Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
-              "Dec: 1030\nHex: 406\nFilled: 4\n"
-              "sum8: 06\nneg8: FA\nnot8: F9\n"
-              "sum16: 0406\nneg16: FBFA\nnot16: FBF9\n"
-              "sum32: 00000406\nneg32: FFFFFBFA\nnot32: FFFFFBF9\n");
+              "File: " + hex +
+                  "\nFormat: Intel HEX\nRange: 7FFFFFFE-80000005\n"
+                  "Unit: 1 byte, big-endian, unsigned\nFill: FF\n"
+                  "Dec: 1030\nHex: 406\nFilled: 4\n"
+                  "sum8: 06\nneg8: FA\nnot8: F9\n"
+                  "sum16: 0406\nneg16: FBFA\nnot16: FBF9\n"
+                  "sum32: 00000406\nneg32: FFFFFBFA\nnot32: FFFFFBF9\n");
 
     form->EditBeginAddr->SetText("7FFFFFFE");  // no gap: no filled line
     form->EditEndAddr->SetText("80000000");
@@ -78,8 +81,8 @@ TEST_F(ImageWindowTest, CopiedResultsSayHowManyBytesWereFilled) {
     ASSERT_EQ(form->LabelSumDec->Caption(), "6");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
                     Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString().substr(0, 18),
-              "Dec: 6\nHex: 6\nsum8");
+    const std::string copied = QApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(copied.substr(copied.find("Dec:"), 18), "Dec: 6\nHex: 6\nsum8");
 }
 
 TEST_F(ImageWindowTest, TheReadingAndTheFillSurviveARestart) {

@@ -80,10 +80,13 @@ TEST_F(InfoTest, CtrlShiftCCopiesTheTotalsAndTheChecksumForms) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
                     Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
-              "Dec: -2\nHex: -2\n"
-              "sum8: FE\nneg8: 02\nnot8: 01\n"
-              "sum16: FFFE\nneg16: 0002\nnot16: 0001\n"
-              "sum32: FFFFFFFE\nneg32: 00000002\nnot32: 00000001\n");
+              "File: " + file +
+                  "\nFormat: バイナリ\nRange: 00000000-00000001\n"
+                  "Unit: 1 byte, big-endian, signed\n"
+                  "Dec: -2\nHex: -2\n"
+                  "sum8: FE\nneg8: 02\nnot8: 01\n"
+                  "sum16: FFFE\nneg16: 0002\nnot16: 0001\n"
+                  "sum32: FFFFFFFE\nneg32: 00000002\nnot32: 00000001\n");
     EXPECT_TRUE(form->EditEndAddr->Focused());  // the keys moved nothing
     EXPECT_EQ(form->EditEndAddr->Text(), "1");
 }

@@ -3,7 +3,9 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 
 #include "WindowFixture.h"
@@ -20,9 +22,15 @@ QWidget* Child(TFormKestrum& form, const char* name) {
 
 TEST_F(LayoutTest, ControlsSitAtTheirDesignPlaces) {
     auto form = OpenWindow();
-    EXPECT_EQ(form->ClientWidth(), 489);
+    // The design's 489 and the column of the CRC and the check.
+    EXPECT_EQ(form->ClientWidth(), 752);
     EXPECT_EQ(form->ClientHeight(), 342);
-    EXPECT_EQ(NativeWidget(*form)->pos(), QPoint(192, 107));
+    // At the design's place, or moved left just enough to fit the screen.
+    const QWidget* window = NativeWidget(*form);
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_EQ(window->pos().y(), 107);
+    EXPECT_EQ(window->pos().x(),
+              std::min(192, screen.x() + screen.width() - window->frameGeometry().width()));
     EXPECT_EQ(NativeWidget(*form)->font().pixelSize(), 15);
 
     // Labels size themselves: only their corner is fixed (width 0 here).
@@ -241,9 +249,11 @@ TEST_F(LayoutTest, TotalsKeepTheirRightMargin) {
 TEST_F(LayoutTest, TabVisitsTheControlsInDesignOrder) {
     auto form = OpenWindow();
     const std::vector<TControl*> expected = {
-        form->HCBoxTgtFile,  form->ButtonBrowse, form->RGroupEndian,
-        form->ButtonAbout,   form->RGroupUnit,   form->RGroupSign,
-        form->EditBeginAddr, form->EditEndAddr,  form->ButtonGo};
+        form->HCBoxTgtFile, form->ButtonBrowse, form->RGroupEndian, form->ButtonAbout,
+        form->RGroupUnit, form->RGroupSign, form->EditBeginAddr, form->EditEndAddr, form->ButtonGo,
+        // Beside the design, in the order they are seen: the reading, then
+        // the CRC and the check's column.
+        form->CBoxReading, form->EditFill, form->CBoxCrc, form->CBoxCheckForm, form->EditCheckAddr};
     // Walk the focus chain once round and note which control each stop belongs to.
     std::vector<TControl*> visited;
     QWidget* start = NativeWidget(*form->HCBoxTgtFile);
