@@ -10,6 +10,7 @@
 #include "engine/Checksum.h"
 #include "engine/CrcModel.h"
 #include "engine/StoredCheck.h"
+#include "texts/Texts.h"
 
 namespace kestrum {
 
@@ -33,7 +34,7 @@ TLabel* PlaceLabel(TWinControl* parent, const std::string& name, int left, int t
     return label;
 }
 
-// The check's form names as the list offers them, after "なし".
+// The check's form names as the list offers them, after the first, none.
 std::vector<std::string> CheckFormNames() {
     std::vector<std::string> names;
     for (const TChecksumForm& form : kChecksumForms) {
@@ -43,7 +44,7 @@ std::vector<std::string> CheckFormNames() {
     return names;
 }
 
-// The item of text in box, or 0 ("なし") when it offers no such item.
+// The item of text in box, or 0 (none) when it offers no such item.
 void SelectItem(TComboBox* box, const std::string& text) {
     int index = 0;
     for (int i = 1; i < box->Items().Count(); ++i) {
@@ -62,12 +63,12 @@ std::string ChosenItem(TComboBox* box) {
 }  // namespace
 
 void TFormKestrum::CreateCrcControls() {
-    LabelCrcTitle = PlaceLabel(this, "LabelCrcTitle", kTitleLeft, kCrcTop + 5, "CRC");
+    LabelCrcTitle = PlaceLabel(this, "LabelCrcTitle", kTitleLeft, kCrcTop + 5, msg::kCaptionCrc);
     CBoxCrc = new TComboBox(this, TComboBoxStyle::csDropDownList);
     CBoxCrc->SetName("CBoxCrc");
     CBoxCrc->SetBounds(kValueLeft, kCrcTop, kRight - kValueLeft, 23);
     CBoxCrc->SetFontHeight(kFont);
-    CBoxCrc->Items().Add("なし");
+    CBoxCrc->Items().Add(msg::kNone);
     for (const TCrcCatalogueEntry& entry : CrcCatalogue()) {
         CBoxCrc->Items().Add(std::string(entry.Name));
     }
@@ -75,18 +76,19 @@ void TFormKestrum::CreateCrcControls() {
     LabelCrc = PlaceLabel(this, "LabelCrc", kValueLeft, kCrcValueTop, "");
     LabelCrc->SetSelectable(true);
 
-    LabelCheckTitle = PlaceLabel(this, "LabelCheckTitle", kTitleLeft, kCheckTop + 5, "照合");
+    LabelCheckTitle =
+        PlaceLabel(this, "LabelCheckTitle", kTitleLeft, kCheckTop + 5, msg::kCaptionCheck);
     CBoxCheckForm = new TComboBox(this, TComboBoxStyle::csDropDownList);
     CBoxCheckForm->SetName("CBoxCheckForm");
     CBoxCheckForm->SetBounds(kValueLeft, kCheckTop, kAddrTitleLeft - 6 - kValueLeft, 23);
     CBoxCheckForm->SetFontHeight(kFont);
-    CBoxCheckForm->Items().Add("なし");
+    CBoxCheckForm->Items().Add(msg::kNone);
     for (const std::string& name : CheckFormNames()) {
         CBoxCheckForm->Items().Add(name);
     }
     CBoxCheckForm->SetItemIndex(0);
-    LabelCheckAddrTitle =
-        PlaceLabel(this, "LabelCheckAddrTitle", kAddrTitleLeft, kCheckTop + 5, "アドレス");
+    LabelCheckAddrTitle = PlaceLabel(this, "LabelCheckAddrTitle", kAddrTitleLeft, kCheckTop + 5,
+                                     msg::kCaptionCheckAddress);
     LabelCheckAddrTitle->SetFitWidth(kAddrLeft - 2 - kAddrTitleLeft);
     EditCheckAddr = new TEdit(this);
     EditCheckAddr->SetName("EditCheckAddr");
@@ -125,7 +127,8 @@ void TFormKestrum::ShowCrcResults() {
     const std::optional<TSumResult>& result = Core.Result();
     const bool crc = result && result->Crc;
     LabelCrc->SetCaption(crc ? FormatCrcValue(*result->Crc) : "");
-    LabelCrc->SetAccessibleName(crc ? result->Crc->Name + ": " + LabelCrc->Caption() : "CRC");
+    LabelCrc->SetAccessibleName(crc ? result->Crc->Name + ": " + LabelCrc->Caption()
+                                    : std::string(msg::kCaptionCrc));
     const bool check = result && result->Check;
     if (!check) {
         LabelCheck->SetCaption("");
@@ -134,10 +137,12 @@ void TFormKestrum::ShowCrcResults() {
         return;
     }
     const TSumCheck& verdict = *result->Check;
-    LabelCheck->SetCaption(verdict.Matches ? "一致" : "不一致");
+    LabelCheck->SetCaption(verdict.Matches ? msg::kCheckMatch : msg::kCheckMismatch);
     LabelCheck->SetFontColor(verdict.Matches ? clWindowText : clRed);
-    LabelCheckStored->SetCaption("保存値：" + FormatStoredValue(verdict, verdict.Expected));
-    LabelCheckComputed->SetCaption("計算値：" + FormatStoredValue(verdict, verdict.Computed));
+    LabelCheckStored->SetCaption(
+        Text(TextId::kCheckStoredValue, {FormatStoredValue(verdict, verdict.Expected)}));
+    LabelCheckComputed->SetCaption(
+        Text(TextId::kCheckComputedValue, {FormatStoredValue(verdict, verdict.Computed)}));
 }
 
 void TFormKestrum::CrcInputChange() {
