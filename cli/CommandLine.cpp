@@ -128,6 +128,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     std::vector<std::string> operands;
     std::optional<std::string> info;
+    // --check crc@ADDR, which needs --crc; noted as it is parsed, since g++ 14
+    // warns, wrongly, that the form read back from the optional may be unset.
+    bool checksCrc = false;
     bool fillGiven = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -202,6 +205,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
             result.Check = TCheckRequest{std::string(value->substr(0, at)),
                                          static_cast<std::uint32_t>(*address)};
+            checksCrc = value->substr(0, at) == kCrcCheckForm;
         } else if (arg == "--no-fill") {
             result.NoFill = true;
         } else if (IsOption(arg, "--fill")) {
@@ -250,8 +254,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (result.Json && (printing || result.Checksums)) {
         return UsageError("--json excludes --print and --checksum (it holds every form)");
     }
-    if (!result.Crc && (result.PrintValue == TCommandLine::EPrint::Crc ||
-                        (result.Check && result.Check->Form == kCrcCheckForm))) {
+    if (!result.Crc && (result.PrintValue == TCommandLine::EPrint::Crc || checksCrc)) {
         return UsageError("crc needs --crc");
     }
     if (fillGiven && result.NoFill) {
