@@ -41,8 +41,11 @@ check_deb() {
   # the same file strictly and lets only that note and the developer tag pass.
   local suppressed=()
   # Debian 12's lintian has no such tag and refuses to suppress an unknown one.
-  if ! dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards '*.metainfo.xml' | grep -q '<url type="homepage">' &&
-    lintian-explain-tags --list-tags 2>/dev/null | grep -qx appstream-metadata-validation-failed; then
+  # Each grep reads to the end: one that stopped at its match would end the
+  # command before it with SIGPIPE, which pipefail takes for a failure.
+  if ! dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards '*.metainfo.xml' |
+    grep '<url type="homepage">' >/dev/null &&
+    lintian-explain-tags --list-tags 2>/dev/null | grep -x appstream-metadata-validation-failed >/dev/null; then
     suppressed=(--suppress-tags appstream-metadata-validation-failed)
   fi
   lintian --fail-on error,warning --info "${suppressed[@]}" "$deb" 2> >(grep -v 'running with root' >&2) ||
