@@ -17,9 +17,9 @@ namespace kestrum {
 namespace {
 
 constexpr int kFont = 12;
-constexpr int kTitleLeft = 497, kValueLeft = 545, kRight = 744;
+constexpr int kTitleLeft = 590, kValueLeft = 638, kRight = 840;
 constexpr int kCrcTop = 16, kCrcValueTop = 44;
-constexpr int kCheckTop = 80, kAddrTitleLeft = 633, kAddrLeft = 684;
+constexpr int kCheckTop = 80, kAddrTitleLeft = 726, kAddrLeft = 777;
 constexpr int kVerdictTop = 108, kStoredTop = 126, kComputedTop = 144;
 
 TLabel* PlaceLabel(TWinControl* parent, const std::string& name, int left, int top,

@@ -18,9 +18,10 @@ namespace {
 constexpr int kSmallFont = 12;
 // A failure text stays on one row down to this font, then takes two; the
 // second row shrinks no further either.
-constexpr int kFailureSmallestFont = 9;
-constexpr int kRight = 481;  // the right edge of the free areas
-constexpr int kRowTop = 44;  // the reading and the fill, above the size rows
+constexpr int kFailureSmallestFont = 11;
+constexpr int kRight = 481;      // the right edge of the fill field, as the Browse row's
+constexpr int kTextRight = 582;  // of the texts, short of the CRC's column
+constexpr int kRowTop = 44;      // the reading and the fill, above the size rows
 constexpr int kReadingLeft = 312, kReadingWidth = 96;
 constexpr int kFillTitleLeft = 414, kFillLeft = 450;
 constexpr int kFilledLeft = 390, kFilledTop = 180;  // right of "チェックサム"
@@ -58,7 +59,7 @@ void TFormKestrum::CreateImageControls() {
     LabelFilled->SetFontHeight(kSmallFont);
     LabelFilled->SetAutoSize(true);
     LabelFilled->SetSelectable(true);
-    LabelFilled->SetFitWidth(kRight - kFilledLeft);
+    LabelFilled->SetFitWidth(kTextRight - kFilledLeft);
 
     CBoxReading->SetTabOrder(9);
     EditFill->SetTabOrder(10);
@@ -84,7 +85,7 @@ void TFormKestrum::ShowImageInfo(const TPreview& preview) {
     const int valueLeft = image ? kRangeValueLeft : LabelFileSize->Left();
     LabelLastAddr->SetBounds(valueLeft, LabelLastAddr->Top(), LabelLastAddr->Width(),
                              LabelLastAddr->Height());
-    LabelLastAddr->SetFitWidth(kRight - valueLeft);
+    LabelLastAddr->SetFitWidth(kTextRight - valueLeft);
     if (!image) {
         LabelSizeTitle->SetCaption(msg::kCaptionSize);
         LabelLastAddrTitle->SetCaption(msg::kCaptionLastAddress);
@@ -123,7 +124,7 @@ void TFormKestrum::ShowImageInfo(const TPreview& preview) {
 // warning shows the whole). Screen readers hear the whole text. The widths are measured through the
 // labels, so the break holds for any font and scale.
 void TFormKestrum::ShowImageFailure(const std::string& text) {
-    const int left = LabelLastAddrTitle->Left(), width = kRight - left;
+    const int left = LabelLastAddrTitle->Left(), width = kTextRight - left;
     constexpr int kUnbounded = 1 << 20;  // measures in the label's font, never shrinks
     const auto fitsIn = [width](TLabel* label) {
         return [label, width](std::string_view part) {

@@ -16,7 +16,9 @@ namespace kestrum {
 namespace {
 
 constexpr int kInfoFontHeight = 12;
-constexpr int kInfoRight = 481;  // the right edge of both free areas
+// The right edge of both free areas, short of the CRC's column, so that the
+// longest value fits at the legible floor.
+constexpr int kInfoRight = 582;
 
 // The file's size: two rows right of the byte-order group, just below the
 // reading, and below them, for a file larger than the addresses reach, how far

@@ -58,7 +58,7 @@ void TFormKestrum::CreateControls() {
     SetCaption("FormKestrum");
     SetPosition(192, 107);
     // Wider than the design by the column of the CRC and the check.
-    SetClientSize(752, 342);
+    SetClientSize(848, 342);
     SetFixedSingleBorder();
     SetColor(clBtnFace);
     SetFont("MS UI Gothic", 15);

@@ -23,14 +23,15 @@ QWidget* Child(TFormKestrum& form, const char* name) {
 TEST_F(LayoutTest, ControlsSitAtTheirDesignPlaces) {
     auto form = OpenWindow();
     // The design's 489 and the column of the CRC and the check.
-    EXPECT_EQ(form->ClientWidth(), 752);
+    EXPECT_EQ(form->ClientWidth(), 848);
     EXPECT_EQ(form->ClientHeight(), 342);
     // At the design's place, or moved left just enough to fit the screen.
     const QWidget* window = NativeWidget(*form);
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_EQ(window->pos().y(), 107);
     EXPECT_EQ(window->pos().x(),
-              std::min(192, screen.x() + screen.width() - window->frameGeometry().width()));
+              std::max(screen.x(), std::min(192, screen.x() + screen.width() -
+                                                     window->frameGeometry().width())));
     EXPECT_EQ(NativeWidget(*form)->font().pixelSize(), 15);
 
     // Labels size themselves: only their corner is fixed (width 0 here).
@@ -118,6 +119,9 @@ std::string WidestText(const TLabel& label, const char* alphabet, int length, bo
     return (negative ? "-" : "") + std::string(length - (negative ? 1 : 0), widest);
 }
 
+// The smallest text the window draws, in pixels at 1x (and so at 2x).
+constexpr int kSmallestText = 11;
+
 // Every visible control stays inside the window, overlaps no other, and
 // shows its whole text (shrunk, not cut).
 void ExpectAllFit(TFormKestrum& form, const std::string& trace) {
@@ -142,7 +146,12 @@ void ExpectAllFit(TFormKestrum& form, const std::string& trace) {
         if (auto* label = qobject_cast<QLabel*>(a)) {
             const QFontMetrics metrics(label->font());
             EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
-            EXPECT_GE(label->font().pixelSize(), 7);
+            // Every text is drawn at 11 pixels or more, with one exception: the
+            // decimal total keeps the design's place between "Dec:" and
+            // "Hex:", where its longest value in a wide font may need less.
+            EXPECT_GE(label->font().pixelSize(), label == NativeWidget(*form.LabelSumDec)
+                                                     ? TLabel::kSmallestFitHeight
+                                                     : kSmallestText);
         }
     }
 }
@@ -177,6 +186,12 @@ TEST_F(LayoutTest, LongestTextsFitWithoutOverlapping) {
         }
 
         form->LabelFilled->SetCaption("補填：4294967296 バイト");
+        // The CRC column: a 64-bit CRC, and the verdict on one.
+        form->LabelCrc->SetCaption(WidestText(*form->LabelCrc, hex, 16, false));
+        form->LabelCheck->SetCaption("不一致");
+        for (TLabel* value : {form->LabelCheckStored, form->LabelCheckComputed}) {
+            value->SetCaption("保存値：" + WidestText(*value, hex, 16, false));
+        }
         ExpectAllFit(*form, negative ? " negative" : "");
     }
     // An image: its format and data count, its range, and why one cannot be read.
