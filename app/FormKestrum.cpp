@@ -39,6 +39,7 @@ void TFormKestrum::WireEvents() {
     OnHide = [this] { FormHide(); };
     OnActivate = [this] { FormActivate(); };
     AddShortcut('C', true, [this] { CopyResults(); });
+    AddShortcut('R', true, [this] { TakeDataRange(); });
     OnDropFiles = [this](const std::vector<std::string>& names) { FormDropFiles(names); };
     HCBoxTgtFile->OnChange = [this] { HCBoxTgtFileChange(); };
     RGroupEndian->OnClick = [this] { RGroupEndianClick(); };

@@ -107,7 +107,8 @@ public:
     void ButtonGoClick();
     void ButtonAboutClick();
     void FormDropFiles(const std::vector<std::string>& fileNames);
-    void CopyResults();  // Ctrl+Shift+C
+    void CopyResults();    // Ctrl+Shift+C
+    void TakeDataRange();  // Ctrl+Shift+R
     void TimerSumTimer();
     void CBoxReadingChange();
     void EditFillChange();
@@ -145,6 +146,7 @@ private:
     void ShowImageInfo(const TPreview& preview);
     void ShowFilled();
     void ShowImageFailure(const std::string& text);
+    void ShowImageData(const TImageInfo& info);
     // The size and last address of a file of size bytes; a size below 0 clears them.
     void ShowFileSize(std::int64_t size);
     // The checksum forms of the total; nothing clears them.

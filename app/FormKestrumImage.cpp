@@ -4,12 +4,15 @@
 // the checksum title. Pixels at 96 dpi, in the small font of the other
 // controls beside the design.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "app/FormKestrum.h"
 #include "app/LineBreak.h"
 #include "engine/Format.h"
 #include "engine/ImageFormats.h"
+#include "engine/ImageMessages.h"
+#include "engine/Validation.h"
 
 namespace kestrum {
 
@@ -86,6 +89,7 @@ void TFormKestrum::ShowImageInfo(const TPreview& preview) {
     LabelLastAddr->SetBounds(valueLeft, LabelLastAddr->Top(), LabelLastAddr->Width(),
                              LabelLastAddr->Height());
     LabelLastAddr->SetFitWidth(kTextRight - valueLeft);
+    LabelAddrLimit->SetAccessibleName("");
     if (!image) {
         LabelSizeTitle->SetCaption(msg::kCaptionSize);
         LabelLastAddrTitle->SetCaption(msg::kCaptionLastAddress);
@@ -114,6 +118,60 @@ void TFormKestrum::ShowImageInfo(const TPreview& preview) {
     LabelFileSize->SetAccessibleName(
         Text(TextId::kNameImageData, {shortName, LabelFileSize->Caption()}));
     LabelLastAddr->SetAccessibleName(Text(TextId::kNameRange, {LabelLastAddr->Caption()}));
+    ShowImageData(info);
+}
+
+namespace {
+
+// The notes in short, for the one row they share with the gaps.
+std::string ShortNote(const TImageNote& note) {
+    switch (note.Kind) {
+        case TImageNote::EKind::NoEndRecord:
+            return msg::kShortNoEndRecord;
+        case TImageNote::EKind::AfterEnd:
+            return Text(TextId::kShortAfterEnd, {std::to_string(note.Line)});
+        case TImageNote::EKind::LeftOut:
+            break;
+    }
+    return Text(TextId::kShortLeftOut, {note.What});
+}
+
+}  // namespace
+
+// Below the span, what lies in it: how many gaps and how many bytes of them a
+// sum of the whole span fills (and with which byte), so that a gap is seen
+// before a sum; then what the reading left out or found missing. A row too
+// long for the area shrinks a little, then ends with "…"; screen readers hear
+// the whole, with the notes' full texts; --info lists every range.
+void TFormKestrum::ShowImageData(const TImageInfo& info) {
+    std::string text;
+    std::string spoken;
+    if (info.Ranges > 0) {
+        const std::optional<std::uint8_t> fill = ConvertFillByte(EditFill->Text());
+        text = info.Gaps() == 0
+                   ? std::string(msg::kImageNoGaps)
+                   : Text(info.Gaps() == 1 ? TextId::kImageGapOne : TextId::kImageGaps,
+                          {std::to_string(info.Gaps()),
+                           FormatDecimal(static_cast<std::int64_t>(info.GapBytes())),
+                           fill ? FormatPaddedHex(*fill, 2) : std::string(msg::kCaptionFill)});
+        spoken = Text(TextId::kRowSentence, {text});
+    }
+    for (const TImageNote& note : info.Notes) {
+        text += (text.empty() ? "" : msg::kRowSeparator) + ShortNote(note);
+        spoken += msg::NoteText(note);
+    }
+    const int width = kTextRight - LabelAddrLimit->Left();
+    constexpr int kUnbounded = 1 << 20;
+    LabelAddrLimit->SetFitWidth(kUnbounded);
+    LabelAddrLimit->SetFontHeight(kFailureSmallestFont);
+    const std::string shown = Ellipsized(text, [&](std::string_view part) {
+        LabelAddrLimit->SetCaption(std::string(part));
+        return LabelAddrLimit->Width() <= width;
+    });
+    LabelAddrLimit->SetFontHeight(kSmallFont);
+    LabelAddrLimit->SetFitWidth(width);
+    LabelAddrLimit->SetCaption(shown);
+    LabelAddrLimit->SetAccessibleName(spoken);
 }
 
 // Why an image cannot be read, on the rows of the range and the address limit,

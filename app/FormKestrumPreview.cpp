@@ -11,6 +11,17 @@ void TFormKestrum::RefreshPreview() {
     Core.RefreshPreview(ReadInputs());
 }
 
+// Ctrl+Shift+R: the range of all the data. Setting both fields refreshes the
+// preview twice; the first refresh may judge an end that the second replaces.
+void TFormKestrum::TakeDataRange() {
+    const std::optional<TRangeTexts> range = Core.DataRange(ReadInputs());
+    if (!range) {
+        return;
+    }
+    EditBeginAddr->SetText(range->Begin);
+    EditEndAddr->SetText(range->End);
+}
+
 void TFormKestrum::ShowPreview() {
     const TPreview& preview = Core.Preview();
     LabelBeginData->SetCaption(preview.BeginData);

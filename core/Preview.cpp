@@ -50,6 +50,23 @@ TFileStamp StampOf(const std::string& fileName) {
 
 }  // namespace
 
+void TWindowCore::ShowReadImage(const TWindowInputs& inputs) {
+    TPreview& preview = preview_;
+    preview.BeginData.clear();
+    preview.EndData.clear();
+    preview.Image.reset();
+    preview.ImageFailure.clear();
+    const std::optional<std::uint8_t> fill = ConvertFillByte(inputs.FillText);
+    preview.FillWrong = !fill;
+    previewStamp_ = StampOf(inputs.FileText);
+    TReadingStatus reading;
+    plan_ = Plan(inputs, reading);
+    if (plan_.ReadsImage() && reading.State != TReadingState::ToBeRead) {
+        ShowImagePreview(inputs, reading, fill.value_or(kDefaultFill));
+    }
+    Fire(OnPreviewChanged);
+}
+
 bool TWindowCore::FileChangedSincePreview(const TInputs& inputs) const {
     return StampOf(inputs.FileText) != previewStamp_;
 }

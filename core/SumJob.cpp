@@ -45,19 +45,13 @@ void TSumJob::Run() {
         }
         return;
     }
-    // The image as the file is now: the known one only if nothing changed.
-    if (image_->Known && image_->Known->Stamp == stamp_ &&
-        image_->Known->Format == image_->Format) {
-        read_ = image_->Known;
-    } else {
-        auto loaded = std::make_shared<TLoadedImage>();
-        const TFileSource source(file_.Handle());
-        loaded->Format = image_->Format;
-        loaded->Stamp = source.Stamp();
-        loaded->Image = ReadImage(source, image_->Format, &monitor_);
-        file_.RequireUnchanged();
-        read_ = std::move(loaded);
-    }
+    auto loaded = std::make_shared<TLoadedImage>();
+    const TFileSource source(file_.Handle());
+    loaded->Format = image_->Format;
+    loaded->Stamp = source.Stamp();
+    loaded->Image = ReadImage(source, image_->Format, &monitor_);
+    file_.RequireUnchanged();
+    read_ = std::move(loaded);
     if (image_->Sum) {
         result_ = SumImage(read_->Image, param_, image_->Fill, extras);
         if (check) {

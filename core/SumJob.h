@@ -1,8 +1,8 @@
 // One Sum command's run on a thread of its own: the open file, the parameters
 // the run was started with, the monitor it reports to, then its outcome. For a
-// firmware image the run reads the image first, unless the window's image of
-// the file is of the file as it is now, and then sums the image; or it only
-// reads the image, for the preview.
+// firmware image the run reads the image first, always (the window's image of
+// the file is the preview's), and then sums it; or it only reads the image,
+// for the preview.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,6 @@ namespace kestrum {
 struct TImageRun {
     TImageChoice Choice = TImageChoice::Auto;  // the reading it reads for
     TImageFormat Format = TImageFormat::IntelHex;
-    // The window's image of the file, used when its stamp is the file's now.
-    std::shared_ptr<const TLoadedImage> Known;
     std::uint8_t Fill = kDefaultFill;
     bool Sum = true;  // false: only read the image
 };

@@ -83,6 +83,7 @@ void TWindowCore::Stop() {
 void TWindowCore::StartSum(const TImageRun* image, const TSumAdditions& additions) {
     // The open comes first: its failure is told like any other of the run.
     previewAfterReading_.reset();
+    sumInputs_.reset();
     job_ = std::make_unique<TSumJob>(
         param_, image ? std::optional<TImageRun>(*image) : std::optional<TImageRun>(), additions);
     const int id = ++jobId_;
@@ -136,6 +137,29 @@ void TWindowCore::FinishSum(int id) {
     if (job->ReadsImage()) {
         readings_.Remember(param_.TargetFileName, *job);
     }
+    // A Sum that read an image shows the rows, marks and units of what it
+    // read, also after a reading that had failed or was stopped, and then its
+    // outcome, which stays. The file is closed first: on Windows no one else
+    // may open it meanwhile, and the rows look at it.
+    if (std::optional<TWindowInputs> summed = std::move(sumInputs_)) {
+        sumInputs_.reset();
+        const bool cancelled = job->Cancelled();
+        const std::string failure = job->Failure();
+        const TSumResult result = job->Result();
+        job.reset();
+        ShowReadImage(*summed);
+        if (cancelled) {
+            return;
+        }
+        if (!failure.empty()) {
+            Warn(failure);
+            return;
+        }
+        resultContext_ = SumContext(param_, plan_);  // the plan of the same inputs again
+        SetResult(result);
+        AddToHistory();
+        return;
+    }
     if (previewAfterReading_) {
         const TWindowInputs inputs = std::move(*previewAfterReading_);
         previewAfterReading_.reset();
@@ -163,6 +187,7 @@ void TWindowCore::AbandonSum() {
     host_.SetTimer(0);
     SetState(TSumState::Idle);
     previewAfterReading_.reset();
+    sumInputs_.reset();
     job_.reset();  // stops the run and waits for its thread
 }
 

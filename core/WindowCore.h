@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/ReadingCache.h"
 #include "core/StoredInputs.h"
@@ -54,6 +55,22 @@ struct TImageInfo {
     // The first and last address that hold data; only when Ranges > 0.
     std::uint32_t First = 0;
     std::uint32_t Last = 0;
+    // What the reading left out or found missing.
+    std::vector<TImageNote> Notes;
+
+    // The gaps between the ranges, and their bytes, which a sum of the whole
+    // span fills.
+    std::size_t Gaps() const { return Ranges > 0 ? Ranges - 1 : 0; }
+    std::uint64_t GapBytes() const {
+        return Ranges > 0 ? std::uint64_t{Last} - First + 1 - DataBytes : 0;
+    }
+};
+
+// The start and end address texts of a range.
+struct TRangeTexts {
+    std::string Begin;
+    std::string End;
+    bool operator==(const TRangeTexts&) const = default;
 };
 
 // What the preview shows for the inputs of the last refresh.
@@ -126,6 +143,13 @@ public:
     bool SumRunning() const { return state_ != TSumState::Idle; }
     // The share of the running sum done, 0 to kProgressSteps.
     int Progress() const { return progress_; }
+    // The range of all the data as the inputs read the file: an image's first
+    // to last address, a raw file's first to last byte, with the length made
+    // a whole number of units (an image's end moved up into the fill, a raw
+    // file's down to its last whole unit). Nothing while a sum runs, for a
+    // file that cannot be read so, or an image not yet read (the preview
+    // reads it).
+    std::optional<TRangeTexts> DataRange(const TWindowInputs& inputs);
 
     // ---- actions
     // Fills Param from the inputs; errorText, when given, gets the failure text.
@@ -171,6 +195,9 @@ private:
     TSumPlan Plan(const TWindowInputs& inputs, TReadingStatus& reading);
     void ShowImagePreview(const TWindowInputs& inputs, const TReadingStatus& reading,
                           std::uint8_t fill);
+    // After a Sum that read an image: the rows, marks and units as the file
+    // was read, the result kept.
+    void ShowReadImage(const TWindowInputs& inputs);
     // Sum, for a file read as an image.
     void SumImage(const TWindowInputs& inputs, const TReadingStatus& reading,
                   const TSumAdditions& additions);
@@ -197,6 +224,8 @@ private:
     // While a run only reads an image for the preview: the inputs the preview
     // follows with once it is done.
     std::optional<TWindowInputs> previewAfterReading_;
+    // While a Sum reads an image: its inputs, for the preview that follows.
+    std::optional<TWindowInputs> sumInputs_;
     TSumState state_ = TSumState::Idle;
     int progress_ = 0;
     std::unique_ptr<TSumJob> job_;

@@ -27,7 +27,24 @@ TEST_F(ImageWindowTest, AHexFileShowsWhatWasFoundAndSumsAsTheCommandLineDoes) {
     EXPECT_EQ(form->LabelLastAddr->Caption(), "7FFFFFFE-80000004");
     EXPECT_EQ(form->LabelBeginData->Caption(), "01 ");
     EXPECT_EQ(form->LabelEndData->Caption(), "FF ");
-    EXPECT_EQ(form->LabelEndAddr->FontColor(), clRed) << "past the image's last address";
+    // Past the image's last address, but filled by Sum: not red; the row below
+    // the span says what the gaps are and that they are filled.
+    EXPECT_NE(form->LabelEndAddr->FontColor(), clRed);
+    EXPECT_EQ(form->LabelAddrLimit->Caption(), "隙間 1 か所 3 バイトは FF で補填");
+    form->EditBeginAddr->SetText("0");
+    form->EditEndAddr->SetText("FF");
+    EXPECT_EQ(form->LabelEndAddr->FontColor(), clRed) << "no data at all in the range";
+    // Ctrl+Shift+R takes the image's first to last address.
+    QWidget* window = NativeWidget(*form);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    form->EditFill->SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form->EditBeginAddr->Text(), "7FFFFFFE");
+    EXPECT_EQ(form->EditEndAddr->Text(), "80000004");
+    EXPECT_NE(form->LabelEndAddr->FontColor(), clRed);
+    form->EditEndAddr->SetText("80000005");
 
     RunSum(*form);
     EXPECT_TRUE(boxes_.empty());

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/StoredInputs.h"
+#include "engine/Format.h"
 #include "engine/ImageMessages.h"
 #include "engine/ImageReader.h"
 #include "engine/ImageSum.h"
@@ -40,8 +41,11 @@ TEST_F(ImageTest, ThePreviewShowsWhatWasFoundAndTheUnitsFromTheImage) {
     EXPECT_EQ(preview.FileSize, -1);
     EXPECT_EQ(preview.BeginData, "01 02 ");
     EXPECT_EQ(preview.EndData, "04 FF ") << "the gap shows as the fill byte";
-    EXPECT_FALSE(preview.FileWrong || preview.BeginWrong);
-    EXPECT_TRUE(preview.EndWrong) << "80000005 is past the image's last address";
+    EXPECT_EQ(preview.Image->Gaps(), 1u);
+    EXPECT_EQ(preview.Image->GapBytes(), 3u);
+    EXPECT_TRUE(preview.Image->Notes.empty());
+    // 80000005 is past the image's last address, but Sum fills it: not red.
+    EXPECT_FALSE(preview.FileWrong || preview.BeginWrong || preview.EndWrong);
     Refresh(ImageInputs(hex, "7FFFFFFE", "80000004"));
     EXPECT_FALSE(preview.FileWrong || preview.BeginWrong || preview.EndWrong);
     EXPECT_EQ(preview.EndData, "04 ");
@@ -51,13 +55,25 @@ TEST_F(ImageTest, ThePreviewShowsWhatWasFoundAndTheUnitsFromTheImage) {
     Refresh(filled);
     EXPECT_EQ(core_->Preview().EndData, "04 A5 ");
 
-    // Before the image's first address: that label turns red; a fill that is
+    // Red is for what stops a sum: before the first address or in a gap an
+    // address is filled; a range without any data marks both; a fill that is
     // no byte marks the fill.
-    TWindowInputs outside = ImageInputs(hex, "7FFFFFFD", "80000004");
-    outside.FillText = "100";
-    Refresh(outside);
-    EXPECT_TRUE(core_->Preview().BeginWrong);
-    EXPECT_FALSE(core_->Preview().EndWrong);
+    const struct {
+        const char* begin;
+        const char* end;
+        bool wrong;
+    } marks[] = {{"7FFFFFFD", "80000004", false}, {"80000002", "80000002", true},
+                 {"80000001", "80000004", false}, {"0", "FF", true},
+                 {"80000005", "FFFFFFFF", true},  {"G", "80000004", true}};
+    for (const auto& m : marks) {
+        SCOPED_TRACE(std::string(m.begin) + "-" + m.end);
+        Refresh(ImageInputs(hex, m.begin, m.end));
+        EXPECT_EQ(core_->Preview().BeginWrong, m.wrong);
+        EXPECT_EQ(core_->Preview().EndWrong, m.wrong && m.begin[0] != 'G');
+    }
+    TWindowInputs badFill = ImageInputs(hex, "7FFFFFFE", "80000004");
+    badFill.FillText = "100";
+    Refresh(badFill);
     EXPECT_TRUE(core_->Preview().FillWrong);
 }
 
@@ -83,7 +99,9 @@ TEST_F(ImageTest, AFileIsReadOnceForEachStateOfIt) {
     }
     EXPECT_EQ(core_->ImageReads(), 1);
     RunSum(ImageInputs(hex, "7FFFFFFE", "80000005"));
-    EXPECT_EQ(core_->ImageReads(), 1) << "the Sum command takes the image read for the preview";
+    EXPECT_EQ(core_->ImageReads(), 2) << "the Sum command reads the file again, always";
+    core_->RefreshPreview(ImageInputs(hex, "7FFFFFFE", "80000004"));
+    EXPECT_FALSE(core_->SumRunning()) << "the preview keeps what the Sum read";
 
     // Another state of the file is read again: 05 at 80000000 instead of 03.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -91,7 +109,7 @@ TEST_F(ImageTest, AFileIsReadOnceForEachStateOfIt) {
         "image.hex",
         ":020000047FFF7C\n:02FFFE000102FE\n:0200000480007A\n:0100000005FA\n:00000001FF\n");
     Refresh(ImageInputs(hex, "7FFFFFFE", "80000000"));
-    EXPECT_EQ(core_->ImageReads(), 2);
+    EXPECT_EQ(core_->ImageReads(), 3);
     EXPECT_EQ(core_->Preview().EndData, "05 ");
 }
 
@@ -127,9 +145,10 @@ TEST_F(ImageTest, FailuresOfTheImageAreShownAndToldBySum) {
     EXPECT_EQ(core_->Preview().ImageFailure, "2 行目のチェックサムが一致しません。");
     EXPECT_TRUE(core_->Preview().FileWrong);
     EXPECT_TRUE(warnings_.empty()) << "the preview tells nothing";
-    core_->Sum(ImageInputs(broken, "0", "1"));
-    EXPECT_FALSE(core_->SumRunning()) << "a file that failed as it is fails again, unread";
-    EXPECT_EQ(warnings_, std::vector<std::string>{"2 行目のチェックサムが一致しません。"});
+    RunSum(ImageInputs(broken, "0", "1"));
+    EXPECT_EQ(warnings_, std::vector<std::string>{"2 行目のチェックサムが一致しません。"})
+        << "read again, it fails again";
+    EXPECT_EQ(core_->Preview().ImageFailure, "2 行目のチェックサムが一致しません。");
 
     const std::string hex = dir_.WriteText("image.hex", kHexAcross80000000);
     const struct {
@@ -151,6 +170,41 @@ TEST_F(ImageTest, FailuresOfTheImageAreShownAndToldBySum) {
         RunSum(c.inputs);
         EXPECT_EQ(warnings_, std::vector<std::string>{c.text});
     }
+}
+
+TEST_F(ImageTest, TheDataRangeIsTheImagesFirstToLastAddressOrTheWholeFile) {
+    const std::string hex = dir_.WriteText("image.hex", kHexAcross80000000);
+    const std::string raw = dir_.Write("data.bin", std::vector<std::uint8_t>(5, 1));
+    // Units: 0 is 1 byte, 1 is 2, 2 is 4; the 7 bytes of the span take whole units.
+    const struct {
+        std::string file;
+        int unit;
+        int reading;
+        std::optional<TRangeTexts> expected;
+    } cases[] = {
+        {hex, 0, 0, TRangeTexts{"7FFFFFFE", "80000004"}},
+        {hex, 1, 0, TRangeTexts{"7FFFFFFE", "80000005"}},
+        {hex, 2, 0, TRangeTexts{"7FFFFFFE", "80000005"}},
+        {raw, 0, 0, TRangeTexts{"0", "4"}},
+        {raw, 2, 0, TRangeTexts{"0", "3"}},
+        {hex, 0, 1,
+         TRangeTexts{"0", FormatHex(static_cast<std::int64_t>(
+                              std::string(kHexAcross80000000).size() - 1))}},
+        {dir_.Path("missing.bin"), 0, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + " unit " + std::to_string(c.unit));
+        TWindowInputs inputs = ImageInputs(c.file, "0", "0", c.unit);
+        inputs.ReadingIndex = c.reading;
+        Refresh(inputs);
+        EXPECT_EQ(core_->DataRange(inputs), c.expected);
+    }
+    // At the top of the address space the whole units start lower instead.
+    const std::string top =
+        dir_.WriteText("top.hex", ":02000004FFFFFC\n:03FFFD00010203FB\n:00000001FF\n");
+    TWindowInputs inputs = ImageInputs(top, "0", "0", 2);
+    Refresh(inputs);
+    EXPECT_EQ(core_->DataRange(inputs), (TRangeTexts{"FFFFFFFC", "FFFFFFFF"}));
 }
 
 TEST_F(ImageTest, TheRawChoiceReadsTheFileAsItIs) {

@@ -182,11 +182,40 @@ TEST_F(SlowSumTest, ALongReadingOfAnImageShowsItsProgressAndStops) {
 
     core_->RefreshPreview(Inputs(hex, 0, 0, "0", "1F"));
     EXPECT_FALSE(core_->SumRunning()) << "not read again while the file stays as it is";
+    EXPECT_TRUE(core_->Preview().FileWrong);
     RunSum(Inputs(hex, 0, 0, "0", "1F"));
     EXPECT_TRUE(warnings_.empty());
     EXPECT_EQ(core_->Total(), 32);
     EXPECT_EQ(core_->Filled(), 0u);
     EXPECT_EQ(standin::OpenHandles(), 0);
+    // The Sum read it: the rows, the marks and the units show what it read.
+    const TPreview& preview = core_->Preview();
+    EXPECT_EQ(preview.ImageFailure, "");
+    ASSERT_TRUE(preview.Image);
+    EXPECT_EQ(preview.Image->DataBytes, kRecords * 16u);
+    EXPECT_FALSE(preview.FileWrong);
+    EXPECT_EQ(preview.BeginData, "01 ");
+}
+
+// The Sum reads the file again, never the preview's image of it: a file
+// rewritten through a shared mapping keeps its stamp, and must not give the
+// old total. The preview keeps its image until then.
+TEST_F(SlowSumTest, SumReadsAnImageAgainThatChangedWithoutANewStamp) {
+    const std::string hex = "mapped.hex";
+    standin::Files()[hex] = standin::TFile{
+        BytesOf(Lines({HexRecord(0, 0, {1, 2}), HexRecord(1, 0, {})})), TFileStamp{1, 6, 0, 1, 1}};
+    core_->RefreshPreview(Inputs(hex, 0, 0, "0", "1"));
+    WaitForSum();
+    EXPECT_EQ(core_->Preview().EndData, "02 ");
+    standin::Files()[hex].Bytes =
+        BytesOf(Lines({HexRecord(0, 0, {1, 7}), HexRecord(1, 0, {})}));  // same size, same stamp
+    core_->RefreshPreview(Inputs(hex, 0, 0, "0", "1"));
+    EXPECT_FALSE(core_->SumRunning()) << "the preview keeps its image per stamp";
+    EXPECT_EQ(core_->Preview().EndData, "02 ");
+    RunSum(Inputs(hex, 0, 0, "0", "1"));
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_EQ(core_->Total(), 8);
+    EXPECT_EQ(core_->Preview().EndData, "07 ") << "and the preview shows what the Sum read";
 }
 
 // A file changed while Sum reads it as an image: the window tells the
