@@ -8,6 +8,10 @@
 #                                    its progress bar shows, then stopped with Esc
 #   scripts/screenshot.sh --image    docs/screenshot-image.png: the demo bytes as an
 #                                    Intel HEX image with a gap, summed from 08000000
+#   scripts/screenshot.sh --scale2   docs/screenshot-2x.png: the small demo file at
+#                                    200 % (QT_SCALE_FACTOR=2)
+# The demo file's last two bytes hold its 16-bit sum, which the window checks,
+# beside its CRC-32.
 # As root it installs the packages it misses; otherwise it prints the apt-get line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,8 +50,12 @@ fi
 
 running=0
 image=0
+scale=1
 picture=docs/screenshot.png
-if [ "${1:-}" = --running ]; then
+if [ "${1:-}" = --scale2 ]; then
+  scale=2
+  picture=docs/screenshot-2x.png
+elif [ "${1:-}" = --running ]; then
   running=1
   picture=docs/screenshot-running.png
 elif [ "${1:-}" = --image ]; then
@@ -76,6 +84,10 @@ else
   # The program runs in the demo folder, so the file field shows the short name.
   scripts/demo-file.sh "$demo/firmware.bin"
   file=firmware.bin unit=1 end=FF
+  # The sum16 of the words before the last one, stored there big-endian.
+  sum=$(build/release/cli/kestrum-sum --unit 2 --print sum16 "$demo/firmware.bin" 0 FD)
+  printf "\\x${sum:0:2}\\x${sum:2:2}" |
+    dd of="$demo/firmware.bin" bs=1 seek=254 conv=notrunc status=none
 fi
 # The store starts with the demo inputs: big-endian, unsigned, from 0.
 cat >"$demo/registry.reg" <<EOF
@@ -88,6 +100,9 @@ Windows Registry Editor Version 5.00
 "Sign"=dword:00000000
 "BeginAddr"="$begin"
 "EndAddr"="$end"
+"Crc"="CRC-32/ISO-HDLC"
+"CheckForm"="$([ "$running" = 0 ] && [ "$image" = 0 ] && echo sum16)"
+"CheckAddr"="FE"
 
 [HKEY_CURRENT_USER\\Software\\ORVELT\\Kestrum\\TgtFNameHistory]
 "0"="$file"
@@ -97,6 +112,7 @@ EOF
 mkdir -p docs
 unset QT_QPA_PLATFORM
 KESTRUM_REGISTRY=$demo/registry.reg KESTRUM_DEMO_DIR=$demo KESTRUM_SHOT=$repo/$picture \
-  KESTRUM_RUNNING=$running \
-  xvfb-run -a -s "-screen 0 800x600x24" "$repo/scripts/screenshot.sh" --inside-xvfb
+  KESTRUM_RUNNING=$running QT_SCALE_FACTOR=$scale \
+  xvfb-run -a -s "-screen 0 $((1366 * scale))x$((768 * scale))x24" \
+  "$repo/scripts/screenshot.sh" --inside-xvfb
 echo "Wrote $picture"
