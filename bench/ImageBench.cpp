@@ -1,39 +1,37 @@
-// Times the reading of a firmware image against srec_cat, the tool a user
-// would otherwise convert the file with. A 64 MiB random image (by default) is
-// written as Intel HEX, 16 data bytes per record with an 04 record every
-// 64 KiB as objcopy writes them, at 08000000. The figure for Kestrum is the
-// parse of that file plus the sum of the image's whole range, in this process;
-// srec_cat's is the whole process that fills and converts the same range into
-// a binary file (the sum of which is left out, in srec_cat's favour). Each
-// figure is the median of its rounds (5 by default), each round timing both
-// back to back; the target is a ratio of at most 0.10.
+// Times kestrum-sum as a whole process on a 64 MiB random image (by default)
+// at 08000000, written as Intel HEX and as S-records (16 data bytes a record,
+// as objcopy writes them) and as an ELF executable:
+// - each text image against a process that only reads its text, on the
+//   threads kestrum-sum reads it on (target: at most 5 times as long), and
+//   against srec_cat filling and converting the same range into a binary file
+//   (target: at most 0.02 of its time), where srecord is installed;
+// - the ELF against kestrum-sum summing the same bytes of the file as a raw
+//   file (target: at most 1.5 times as long).
+// Each round times each pair back to back; a figure is the median of the
+// rounds (5 by default). The peak memory of kestrum-sum is printed for each.
 //
-//   kestrum-image-bench [--size-mib N] [--repeat N] [--srec-cat PATH]
+//   kestrum-image-bench [--size-mib N] [--repeat N] [--srec-cat PATH] [--sum PATH]
 //
-// The files are made in $TMPDIR and removed afterwards. Without srec_cat
-// (Debian's srecord package), only Kestrum's figures are printed.
-#include <spawn.h>
-#include <sys/wait.h>
+// The files are made in $TMPDIR and removed afterwards.
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/BenchProcess.h"
 #include "bench/HexImage.h"
-#include "engine/ImageReader.h"
-#include "engine/ImageSum.h"
-
-extern char** environ;
+#include "bench/ImageFiles.h"
+#include "bench/ReadOnly.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kestrum::bench::Median;
+using kestrum::bench::RunQuietly;
 constexpr std::uint32_t kBase = 0x08000000;
 
 [[noreturn]] void Die(const std::string& text) {
@@ -41,36 +39,61 @@ constexpr std::uint32_t kBase = 0x08000000;
     std::exit(1);
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+std::string Hex(std::uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(value));
+    return text;
 }
 
-double SecondsOfProcess(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::vector<std::string> copies = args;
-    for (std::string& arg : copies) {
-        argv.push_back(arg.data());
+// One command against others, round by round.
+struct TComparison {
+    std::string name;
+    std::vector<std::string> measured;
+    std::vector<std::vector<std::string>> references;
+    std::vector<const char*> referenceNames;
+    std::vector<double> targets;
+    std::vector<double> measuredSeconds{};
+    std::vector<std::vector<double>> referenceSeconds{}, ratios{};
+    long peakKib{0};
+
+    void Round() {
+        referenceSeconds.resize(references.size());
+        ratios.resize(references.size());
+        for (std::size_t i = 0; i < references.size(); ++i) {
+            const kestrum::bench::TProcessRun reference = RunQuietly(references[i]);
+            const kestrum::bench::TProcessRun run = RunQuietly(measured);
+            if (!reference.ok || !run.ok) {
+                Die((reference.ok ? measured[0] : references[i][0]) + " failed");
+            }
+            referenceSeconds[i].push_back(reference.seconds);
+            measuredSeconds.push_back(run.seconds);
+            ratios[i].push_back(run.seconds / reference.seconds);
+            peakKib = std::max(peakKib, run.peakKib);
+        }
     }
-    argv.push_back(nullptr);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        Die("cannot start " + args[0]);
+
+    void Print() const {
+        std::printf("%s: kestrum-sum %.1f ms, peak %.1f MiB\n", name.c_str(),
+                    Median(measuredSeconds) * 1e3, peakKib / 1024.0);
+        for (std::size_t i = 0; i < references.size(); ++i) {
+            const double ratio = Median(ratios[i]);
+            std::printf("  against %-34s %8.1f ms  ratio %.3f (target: at most %.2f)%s\n",
+                        referenceNames[i], Median(referenceSeconds[i]) * 1e3, ratio, targets[i],
+                        ratio > targets[i] ? "  (over target)" : "");
+        }
     }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Die(args[0] + " failed");
-    }
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--read-only") == 0) {
+        return kestrum::bench::ReadOnly(argv[2]);
+    }
     long sizeMib = 64;
     long repeat = 5;
     std::string srecCat = KESTRUM_SREC_CAT;
+    std::string sum = KESTRUM_SUM_PATH;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--size-mib" || arg == "--repeat") && i + 1 < argc) {
@@ -79,60 +102,80 @@ int main(int argc, char** argv) {
                 Die("a value from 1 to 1024, please");
             }
             (arg == "--size-mib" ? sizeMib : repeat) = value;
-        } else if (arg == "--srec-cat" && i + 1 < argc) {
-            srecCat = argv[++i];
+        } else if ((arg == "--srec-cat" || arg == "--sum") && i + 1 < argc) {
+            (arg == "--sum" ? sum : srecCat) = argv[++i];
         } else {
-            Die("usage: kestrum-image-bench [--size-mib N] [--repeat N] [--srec-cat PATH]");
+            Die("usage: kestrum-image-bench [--size-mib N] [--repeat N] [--srec-cat PATH] "
+                "[--sum PATH]");
         }
     }
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string hex =
-        (dir / ("kestrum-image-bench-" + std::to_string(getpid()) + ".hex")).string();
-    const std::string bin = hex + ".bin";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("kestrum-image-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directory(dir);
     struct TRemove {
-        std::string a, b;
+        std::filesystem::path dir;
         ~TRemove() {
             std::error_code ignored;
-            std::filesystem::remove(a, ignored);
-            std::filesystem::remove(b, ignored);
+            std::filesystem::remove_all(dir, ignored);
         }
-    } remove{hex, bin};
-    const std::size_t bytes = static_cast<std::size_t>(sizeMib) << 20;
+    } remove{dir};
+    const std::string hex = (dir / "image.hex").string();
+    const std::string srec = (dir / "image.srec").string();
+    const std::string elf = (dir / "image.elf").string();
+    const std::string bin = (dir / "image.bin").string();
+    const auto bytes = static_cast<std::uint32_t>(sizeMib << 20);
     std::mt19937 random(22);
-    if (!kestrum::bench::WriteHexImage(hex, bytes, kBase,
-                                       [&] { return static_cast<std::uint8_t>(random()); })) {
-        Die("cannot write " + hex);
+    const auto next = [&] { return static_cast<std::uint8_t>(random()); };
+    if (!kestrum::bench::WriteHexImage(hex, bytes, kBase, next) ||
+        !kestrum::bench::WriteSRecordImage(srec, bytes, kBase, next) ||
+        !kestrum::bench::WriteElfImage(elf, bytes, kBase, next)) {
+        Die("cannot write the images in " + dir.string());
     }
-    std::printf("image: %ld MiB in Intel HEX, %.1f MiB of text\n", sizeMib,
-                static_cast<double>(std::filesystem::file_size(hex)) / (1 << 20));
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string first = Hex(kBase);
+    const std::string last = Hex(kBase + std::uint64_t{bytes} - 1);
+    std::printf(
+        "image: %ld MiB at %s; Intel HEX %.1f MiB, S-record %.1f MiB of text; "
+        "processors this process may use: %d\n",
+        sizeMib, first.c_str(), static_cast<double>(std::filesystem::file_size(hex)) / (1 << 20),
+        static_cast<double>(std::filesystem::file_size(srec)) / (1 << 20),
+        kestrum::UsableProcessors());
 
-    kestrum::TParam param;
-    param.BeginAddress = static_cast<std::int32_t>(kBase);
-    param.EndAddress = static_cast<std::int32_t>(kBase + bytes - 1);
-    param.UnitSize = 1;
-    const std::string first = std::to_string(kBase);
-    const std::string end = std::to_string(kBase + bytes);
-    std::vector<double> ours, theirs, ratios;
-    std::int64_t total = 0;
-    for (long round = 0; round < repeat; ++round) {
-        const auto start = Clock::now();
-        const kestrum::TLoadedImage loaded =
-            kestrum::LoadImageFile(hex, kestrum::TImageChoice::Auto);
-        total = kestrum::SumImage(loaded.Image, param, 0xFF).Total;
-        ours.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    std::vector<TComparison> comparisons;
+    for (const auto& [name, path, option] :
+         {std::tuple{"Intel HEX", hex, "-intel"}, std::tuple{"S-record", srec, "-motorola"}}) {
+        TComparison c{name,
+                      {sum, path, first, last},
+                      {{self, "--read-only", path}},
+                      {"reading its text"},
+                      {5.0}};
         if (!srecCat.empty()) {
-            theirs.push_back(SecondsOfProcess({srecCat, hex, "-intel", "-fill", "0xFF", first, end,
-                                               "-offset", "-" + first, "-o", bin, "-binary"}));
-            ratios.push_back(ours.back() / theirs.back());
+            c.references.push_back({srecCat, path, option, "-fill", "0xFF", "0x" + first,
+                                    "0x" + Hex(kBase + std::uint64_t{bytes}), "-offset",
+                                    "-0x" + first, "-o", bin, "-binary"});
+            c.referenceNames.push_back("srec_cat filling and converting");
+            c.targets.push_back(0.02);
+        }
+        comparisons.push_back(std::move(c));
+    }
+    comparisons.push_back({"ELF",
+                           {sum, elf, first, last},
+                           {{sum, "--format", "raw", elf, Hex(kestrum::bench::kElfDataOffset),
+                             Hex(kestrum::bench::kElfDataOffset + std::uint64_t{bytes} - 1)}},
+                           {"the raw sum of its bytes"},
+                           {1.5}});
+    RunQuietly(comparisons.front().references.front());  // the files into the page cache
+    for (long round = 0; round < repeat; ++round) {
+        for (TComparison& c : comparisons) {
+            c.Round();
         }
     }
-    std::printf("kestrum parse + sum: %.3f s (median of %ld), total %lld\n", Median(ours), repeat,
-                static_cast<long long>(total));
-    if (srecCat.empty()) {
-        std::printf("srec_cat: not installed (Debian's srecord package); no ratio\n");
-        return 0;
+    std::printf("median of %ld rounds\n", repeat);
+    for (const TComparison& c : comparisons) {
+        c.Print();
     }
-    std::printf("srec_cat fill + convert: %.3f s\n", Median(theirs));
-    std::printf("ratio kestrum / srec_cat: %.3f (target: at most 0.10)\n", Median(ratios));
+    if (srecCat.empty()) {
+        std::printf("srec_cat: not installed (Debian's srecord package); no ratio to it\n");
+    }
     return 0;
 }

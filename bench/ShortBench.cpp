@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "bench/BenchProcess.h"
+#include "bench/ReadOnly.h"
 #include "engine/RangeReader.h"
 
 namespace {
@@ -54,26 +54,6 @@ void WriteRandomFile(const std::string& path, std::uint64_t bytes, std::mt19937_
     if (!out.flush()) {
         Die("cannot write " + path);
     }
-}
-
-// The reference process: the file read whole as the sum reads it, on as many
-// threads, with nothing added.
-int ReadOnly(const char* path) {
-    struct stat info {};
-    const kestrum::THandle file = kestrum::FileOpenRead(path);
-    if (file < 0 || ::fstat(static_cast<int>(file), &info) != 0) {
-        return 1;
-    }
-    const auto bytes = static_cast<std::uint64_t>(info.st_size);
-    std::atomic<std::uint8_t> seen{0};
-    const bool whole = kestrum::ReadRange(
-        file, 0, bytes, kestrum::ReadersFor(bytes),
-        [&seen](int, std::uint64_t, const std::uint8_t* data, std::size_t count) {
-            seen.fetch_xor(data[count - 1], std::memory_order_relaxed);
-        });
-    kestrum::FileClose(file);
-    std::printf("%u\n", seen.load());
-    return whole ? 0 : 1;
 }
 
 std::string HexEnd(std::uint64_t bytes) {
@@ -125,7 +105,7 @@ struct TPair {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--read-only") == 0) {
-        return ReadOnly(argv[2]);
+        return kestrum::bench::ReadOnly(argv[2]);
     }
     long files = 400;
     long repeat = 7;
