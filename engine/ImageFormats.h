@@ -13,6 +13,7 @@
 
 #include "engine/ImageMessages.h"
 #include "engine/ImageParsers.h"
+#include "engine/TextChunk.h"
 
 namespace kestrum {
 
@@ -51,6 +52,9 @@ struct TReading {
     // different bytes, by the numbers the parser gave the sink.
     std::string (*OverlapText)(const TImageSource& source, std::uint64_t first,
                                std::uint64_t second);
+    // A text format's line as one of several threads reads it
+    // (ParallelText); nullptr: the parser alone reads the file.
+    TChunkLine ChunkLine = nullptr;
 };
 
 inline constexpr std::array kReadings = {
@@ -62,10 +66,11 @@ inline constexpr std::array kReadings = {
     TReading{TImageChoice::IntelHex, TImageFormat::IntelHex, "ihex", TextId::kFormatIntelHex,
              TextId::kFormatIntelHex, TextId::kFormatIntelHex, ParseIntelHex,
              TRecognition::FirstLine, HasIntelHexShape, ".hex .ihx .ihex .mcs", TextDataLimit,
-             RecordsOverlapText},
+             RecordsOverlapText, IntelHexChunkLine},
     TReading{TImageChoice::SRecord, TImageFormat::SRecord, "srec", TextId::kFormatSRecordFull,
              TextId::kFormatSRecord, TextId::kFormatSRecord, ParseSRecord, TRecognition::FirstLine,
-             HasSRecordShape, ".s19 .s28 .s37 .srec .mot", TextDataLimit, RecordsOverlapText},
+             HasSRecordShape, ".s19 .s28 .s37 .srec .mot", TextDataLimit, RecordsOverlapText,
+             SRecordChunkLine},
     TReading{TImageChoice::Elf, TImageFormat::Elf, "elf", TextId::kFormatElf, TextId::kFormatElf,
              TextId::kFormatElf, ParseElf, TRecognition::FirstBytes, IsElfMagic, ".elf .axf .out",
              WholeFileLimit, ElfPiecesOverlapText},

@@ -7,6 +7,8 @@
 #include "engine/ImageParsers.h"
 #include "engine/Messages.h"
 #include "engine/OpenFile.h"
+#include "engine/ParallelText.h"
+#include "engine/RangeReader.h"
 #include "engine/SumMonitor.h"
 #include "engine/TextRecords.h"
 
@@ -114,6 +116,19 @@ TMemoryImage ReadImage(const TImageSource& source, TImageFormat format, TSumMoni
     const TReading& reading = ReadingOf(format);
     if (reading.Parse == nullptr) {
         return {};  // Raw: no image
+    }
+    // A text file of several blocks is read on the raw sum's readers, unless
+    // it holds what only the parser can judge.
+    const int readers = ReadersFor(source.Size());
+    if (reading.ChunkLine != nullptr && source.Handle() != kInvalidHandle && readers > 1) {
+        try {
+            if (std::optional<TMemoryImage> image = ReadTextImageInParallel(
+                    source.Handle(), source.Size(), format, readers, monitor)) {
+                return std::move(*image);
+            }
+        } catch (const TImageConflict& conflict) {
+            throw ESumError(ConflictText(source, format, conflict.Address));
+        }
     }
     TBuildingSink sink(reading.DataLimit(source.Size()));
     reading.Parse(source, sink, monitor);

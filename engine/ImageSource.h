@@ -22,6 +22,9 @@ public:
     // ESumError when the bytes cannot be read as they were when reading began.
     virtual std::size_t ReadAt(std::uint64_t offset, std::uint8_t* buffer,
                                std::size_t count) const = 0;
+    // The open file the bytes are read from, for the readers that read it
+    // on several threads; kInvalidHandle for bytes in memory.
+    virtual THandle Handle() const { return kInvalidHandle; }
 };
 
 class TMemorySource : public TImageSource {
@@ -44,6 +47,7 @@ public:
     std::size_t ReadAt(std::uint64_t offset, std::uint8_t* buffer,
                        std::size_t count) const override;
     const TFileStamp& Stamp() const { return stamp_; }
+    THandle Handle() const override { return file_; }
 
 private:
     THandle file_;

@@ -5,6 +5,7 @@
 #include "engine/ImageMessages.h"
 #include "engine/ImageParsers.h"
 #include "engine/Messages.h"
+#include "engine/TextChunk.h"
 #include "engine/TextRecords.h"
 
 namespace kestrum {
@@ -100,6 +101,50 @@ void ParseIntelHex(const TImageSource& source, TRecordSink& sink, TSumMonitor* m
         throw ESumError(msg::kImageNoEnd);
     }
     NoteAfterEnd(sink, end);
+}
+
+bool IntelHexChunkLine(TTextChunk& chunk, std::string_view line) {
+    THexRecord record;
+    if (chunk.Ended || Decode(line, record) != TRecordProblem::None) {
+        return false;
+    }
+    chunk.Filled = true;
+    switch (record.Type()) {
+        case kData: {
+            const std::size_t count = record.DataCount();
+            const std::uint64_t offset = record.Offset();
+            if (count == 0) {
+                return true;
+            }
+            // Within its segment the record lands alike, linear or not.
+            if (!chunk.SetsBase || !chunk.Linear) {
+                if (offset + count > 0x10000) {
+                    return false;
+                }
+            }
+            if (!chunk.SetsBase) {
+                chunk.AddData(offset, record.Data(), count, true);
+                return true;
+            }
+            const std::uint64_t address = chunk.Base + offset;
+            if (address + count - 1 > 0xFFFFFFFFu) {
+                return false;
+            }
+            chunk.AddData(address, record.Data(), count, false);
+            return true;
+        }
+        case kEnd:
+            chunk.Ended = true;
+            return true;
+        case kExtendedSegment:
+        case kExtendedLinear:
+            chunk.SetsBase = true;
+            chunk.Linear = record.Type() == kExtendedLinear;
+            chunk.Base = std::uint64_t{BigEndianValue(record.Data(), 2)} << (chunk.Linear ? 16 : 4);
+            return true;
+        default:
+            return true;  // a start address: no data
+    }
 }
 
 }  // namespace kestrum

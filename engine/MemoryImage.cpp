@@ -76,7 +76,7 @@ TMemoryImage TImageBuilder::Finish() && {
     std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
         return runs_[a].Address < runs_[b].Address;
     });
-    std::vector<std::uint8_t>& out = image.bytes_;
+    TImageBytes& out = image.bytes_;
     out.reserve(bytes_.size());
     for (const std::size_t index : order) {
         const TImageSegment& run = runs_[index];

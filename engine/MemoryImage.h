@@ -14,11 +14,34 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrum {
+
+// The bytes of an image. Growing the buffer leaves the new bytes as they are
+// rather than clearing them, so that a reading that writes its data in place
+// (several threads at once) touches each page once, when it writes it.
+template <typename T>
+struct TUnclearedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = TUnclearedAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* place) noexcept {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+using TImageBytes = std::vector<std::uint8_t, TUnclearedAllocator<std::uint8_t>>;
 
 // The most data bytes an image may hold; a larger one is refused
 // (msg::kImageTooLarge) before its memory is taken.
@@ -74,7 +97,7 @@ private:
     friend class TImageBuilder;
     std::vector<TImageSegment> segments_;
     std::vector<TImageNote> notes_;
-    std::vector<std::uint8_t> bytes_;
+    TImageBytes bytes_;
 };
 
 // Thrown by TImageBuilder::Finish when two records give one address different
@@ -90,6 +113,10 @@ public:
     // fill of it is never touched, so it costs address space, not memory; it
     // is not given back, since that would copy all the data once more.
     explicit TImageBuilder(std::uint64_t expectedBytes);
+    // The runs of a reading that put the bytes in place itself: in file order,
+    // Offset into bytes, as Add would have made them.
+    TImageBuilder(TImageBytes bytes, std::vector<TImageSegment> runs)
+        : runs_(std::move(runs)), bytes_(std::move(bytes)) {}
 
     // Adds count bytes at address; address + count - 1 must not pass FFFFFFFF
     // (the parsers test it, for their own texts). Throws
@@ -103,7 +130,7 @@ public:
 
 private:
     std::vector<TImageSegment> runs_;  // in the order added; Offset into bytes_
-    std::vector<std::uint8_t> bytes_;
+    TImageBytes bytes_;
     std::vector<TImageNote> notes_;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/ImageMessages.h"
 #include "engine/ImageParsers.h"
 #include "engine/Messages.h"
+#include "engine/TextChunk.h"
 #include "engine/TextRecords.h"
 
 namespace kestrum {
@@ -75,6 +76,41 @@ void ParseSRecord(const TImageSource& source, TRecordSink& sink, TSumMonitor* mo
         sink.Note({TImageNote::EKind::NoEndRecord, "", 0, 0, 0});
     }
     NoteAfterEnd(sink, end);
+}
+
+bool SRecordChunkLine(TTextChunk& chunk, std::string_view line) {
+    TSRecord record;
+    if (chunk.Ended || Decode(line, record) != TRecordProblem::None) {
+        return false;
+    }
+    chunk.Filled = true;
+    switch (record.Type) {
+        case 1:
+        case 2:
+        case 3: {
+            ++chunk.DataRecords;
+            const std::size_t count = record.DataCount();
+            if (count == 0) {
+                return true;
+            }
+            if (std::uint64_t{record.Address()} + count - 1 > 0xFFFFFFFFu) {
+                return false;
+            }
+            chunk.AddData(record.Address(), record.Data(), count, false);
+            return true;
+        }
+        case 5:
+        case 6:
+            chunk.Counts.push_back({record.Address(), chunk.DataRecords});
+            return true;
+        case 7:
+        case 8:
+        case 9:
+            chunk.Ended = true;
+            return true;
+        default:
+            return true;  // S0: a header, no data
+    }
 }
 
 }  // namespace kestrum
