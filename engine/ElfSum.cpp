@@ -1,6 +1,7 @@
 #include "engine/ElfSum.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/BlockSummer.h"
@@ -111,6 +112,7 @@ TElfSum SumParts(const TOpenFile& file, const TParam& param, std::uint8_t fill,
     }
     const int readers = ReadersFor(dataBytes);
     std::vector<TShare> shares(static_cast<std::size_t>(readers), TShare(param));
+    std::string failure;
     for (const TPart& part : parts) {
         const bool whole = ReadRange(
             file.Handle(), static_cast<std::int64_t>(part.FileOffset), part.Size, readers,
@@ -118,12 +120,14 @@ TElfSum SumParts(const TOpenFile& file, const TParam& param, std::uint8_t fill,
                 AddBlock(shares[static_cast<std::size_t>(reader)], values, unit,
                          part.RangeOffset + offset, bytes, count);
             },
-            monitor);
+            monitor, &failure);
         if (monitor != nullptr && monitor->Cancelled()) {
             throw ESumCancelled();
         }
         if (!whole) {
-            throw ESumError(msg::kChangedDuringSum);  // the layout had them inside the file
+            // The layout had the pieces inside the file: a read that failed,
+            // or a file cut short since, which the caller tells as changed.
+            throw ESumError(CannotReadText(failure));
         }
     }
 

@@ -24,8 +24,9 @@ struct TElfSum {
 // it, with the same texts for a file that breaks the format (ReadElfLayout)
 // or a range without data. Nothing when two pieces share addresses: the
 // image, built as before, tells whether their bytes conflict. Throws
-// ESumError(kChangedDuringSum) when the file changed while it was read, and
-// ESumCancelled once the monitor is cancelled.
+// ESumError(kChangedDuringSum) when the file changed while it was read,
+// ESumError(CannotReadText) when a read failed, and ESumCancelled once the
+// monitor is cancelled.
 std::optional<TElfSum> SumElfInPlace(const TOpenFile& file, const TParam& param, std::uint8_t fill,
                                      TSumMonitor* monitor = nullptr);
 
