@@ -1,12 +1,25 @@
 #include "engine/MemoryImage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "engine/ImageMessages.h"
 #include "engine/Messages.h"
 
 namespace kestrum {
+
+namespace {
+
+// Grows the buffer without clearing what it adds, then copies: the bytes in
+// one go rather than one by one, as an insert through the allocator would.
+void Append(TImageBytes& out, const std::uint8_t* bytes, std::size_t count) {
+    const std::size_t at = out.size();
+    out.resize(at + count);
+    std::memcpy(out.data() + at, bytes, count);
+}
+
+}  // namespace
 
 std::size_t TMemoryImage::SegmentFrom(std::uint32_t address) const {
     const auto found = std::lower_bound(
@@ -42,7 +55,7 @@ void TImageBuilder::Add(std::uint32_t address, const std::uint8_t* bytes, std::s
     } else {
         runs_.push_back({address, count, bytes_.size()});
     }
-    bytes_.insert(bytes_.end(), bytes, bytes + count);
+    Append(bytes_, bytes, count);
 }
 
 TMemoryImage TImageBuilder::Finish() && {
@@ -96,19 +109,20 @@ TMemoryImage TImageBuilder::Finish() && {
                         static_cast<std::uint32_t>(run.Address + (differ.first - bytes))};
                 }
                 if (end > segmentEnd) {
-                    out.insert(out.end(), bytes + (segmentEnd - run.Address), bytes + run.Size);
+                    Append(out, bytes + (segmentEnd - run.Address),
+                           static_cast<std::size_t>(end - segmentEnd));
                     segment.Size = end - segment.Address;
                 }
                 continue;
             }
             if (run.Address == segmentEnd) {
-                out.insert(out.end(), bytes, bytes + run.Size);
+                Append(out, bytes, static_cast<std::size_t>(run.Size));
                 segment.Size += run.Size;
                 continue;
             }
         }
         segments.push_back({run.Address, run.Size, out.size()});
-        out.insert(out.end(), bytes, bytes + run.Size);
+        Append(out, bytes, static_cast<std::size_t>(run.Size));
     }
     return image;
 }
