@@ -50,7 +50,10 @@ TFileStamp StampOf(const std::string& fileName) {
 
 }  // namespace
 
-void TWindowCore::ShowReadImage(const TWindowInputs& inputs) {
+std::optional<std::uint8_t> TWindowCore::StartPreview(const TWindowInputs& inputs,
+                                                      TReadingStatus& reading) {
+    // Units the refresh cannot read are shown empty rather than left showing
+    // bytes of a range that is no longer the current one.
     TPreview& preview = preview_;
     preview.BeginData.clear();
     preview.EndData.clear();
@@ -58,9 +61,16 @@ void TWindowCore::ShowReadImage(const TWindowInputs& inputs) {
     preview.ImageFailure.clear();
     const std::optional<std::uint8_t> fill = ConvertFillByte(inputs.FillText);
     preview.FillWrong = !fill;
+    // Taken before anything is read, and on every way out, so that an
+    // activation sees whether the file changed since this refresh.
     previewStamp_ = StampOf(inputs.FileText);
-    TReadingStatus reading;
     plan_ = Plan(inputs, reading);
+    return fill;
+}
+
+void TWindowCore::ShowReadImage(const TWindowInputs& inputs) {
+    TReadingStatus reading;
+    const std::optional<std::uint8_t> fill = StartPreview(inputs, reading);
     if (plan_.ReadsImage() && reading.State != TReadingState::ToBeRead) {
         ShowImagePreview(inputs, reading, fill.value_or(kDefaultFill));
     }
@@ -83,23 +93,11 @@ void TWindowCore::RefreshPreview(const TWindowInputs& inputs) {
     try {
         SetResult(std::nullopt);
 
-        // Units the refresh cannot read are shown empty rather than left showing
-        // bytes of a range that is no longer the current one.
         TPreview& preview = preview_;
-        preview.BeginData.clear();
-        preview.EndData.clear();
-        preview.Image.reset();
-        preview.ImageFailure.clear();
-        const std::optional<std::uint8_t> fill = ConvertFillByte(inputs.FillText);
-        preview.FillWrong = !fill;
-
-        // Taken before anything is read, and on every way out below, so that
-        // an activation sees whether the file changed since this refresh.
-        previewStamp_ = StampOf(inputs.FileText);
         // A file read as an image is previewed from its image, read first
         // where the file has not been read as it is now.
         TReadingStatus reading;
-        plan_ = Plan(inputs, reading);
+        const std::optional<std::uint8_t> fill = StartPreview(inputs, reading);
         if (plan_.ReadsImage()) {
             if (reading.State == TReadingState::ToBeRead) {
                 TImageRun run;

@@ -195,6 +195,10 @@ private:
     TSumPlan Plan(const TWindowInputs& inputs, TReadingStatus& reading);
     void ShowImagePreview(const TWindowInputs& inputs, const TReadingStatus& reading,
                           std::uint8_t fill);
+    // The start of every refresh: the preview's units and image rows cleared,
+    // the fill judged (nothing when it is no byte), the file's stamp taken and
+    // the plan made with the file's reading.
+    std::optional<std::uint8_t> StartPreview(const TWindowInputs& inputs, TReadingStatus& reading);
     // After a Sum that read an image: the rows, marks and units as the file
     // was read, the result kept.
     void ShowReadImage(const TWindowInputs& inputs);

@@ -14,6 +14,7 @@
 #include "engine/Messages.h"
 #include "engine/SumMonitor.h"
 #include "tests/engine/ImageFixtures.h"
+#include "tests/engine/ImageOutcome.h"
 
 namespace kestrum {
 namespace {
@@ -25,42 +26,12 @@ using test::TElfSegment;
 using TNote = TImageNote;
 using EKind = TImageNote::EKind;
 
-// The segments and notes of an image, or the failure text.
-struct TElfOutcome {
-    std::vector<std::pair<std::uint32_t, TBytes>> segments;
-    std::vector<TNote> notes;
-    std::string failure;
-    bool operator==(const TElfOutcome&) const = default;
-};
+using test::Data;
+using test::Failure;
+using test::TOutcome;
 
-std::ostream& operator<<(std::ostream& out, const TElfOutcome& outcome) {
-    for (const auto& [address, bytes] : outcome.segments) {
-        out << std::hex << address << ":" << std::dec << bytes.size() << " bytes; ";
-    }
-    for (const TNote& note : outcome.notes) {
-        out << "note " << int(note.Kind) << " " << note.What << " " << std::hex << note.First << "-"
-            << note.Last << std::dec << "; ";
-    }
-    return out << '"' << outcome.failure << '"';
-}
-
-TElfOutcome ReadElf(const TBytes& file) {
-    TElfOutcome outcome;
-    try {
-        const TMemoryImage image = ReadImage(TMemorySource(file), TImageFormat::Elf);
-        for (const TImageSegment& segment : image.Segments()) {
-            const std::uint8_t* bytes = image.Bytes(segment);
-            outcome.segments.emplace_back(segment.Address, TBytes(bytes, bytes + segment.Size));
-        }
-        outcome.notes = image.Notes();
-    } catch (const ESumError& e) {
-        outcome.failure = e.what();
-    }
-    return outcome;
-}
-
-TElfOutcome Failure(std::string text) {
-    return {{}, {}, std::move(text)};
+TOutcome ReadElf(const TBytes& file) {
+    return test::Read(file, TImageFormat::Elf);
 }
 
 TBytes Filled(std::size_t size, std::uint8_t byte) {
@@ -86,12 +57,10 @@ TEST(ElfSectionsTest, EachSectionWithContentsAtItsLoadAddress) {
         {".comment", 1, 0, 0, 0, 0, 8},         {".stray", 1, 2, 0x40000000, 2, 0, 2},
         {".empty", 1, 2, 0x08000030, 0, 28, 0},
     };
-    const TElfOutcome expected = {{{0x08000008, {1, 2, 3}},
-                                   {0x08000018, {0x44, 0x33, 0x22, 0x11}},
-                                   {0x08000100, {5, 6}},
-                                   {0x40000000, {7, 7}}},
-                                  {},
-                                  ""};
+    const TOutcome expected = Data({{0x08000008, {1, 2, 3}},
+                                    {0x08000018, {0x44, 0x33, 0x22, 0x11}},
+                                    {0x08000100, {5, 6}},
+                                    {0x40000000, {7, 7}}});
     for (const bool wide : {false, true}) {
         for (const bool big : {false, true}) {
             EXPECT_EQ(ReadElf(test::ElfFile(wide, big, segments, sections)), expected)
@@ -99,7 +68,7 @@ TEST(ElfSectionsTest, EachSectionWithContentsAtItsLoadAddress) {
         }
     }
     // Without section headers the same file is its segments' bytes.
-    const TElfOutcome bySegments = ReadElf(test::ElfFile(false, false, segments));
+    const TOutcome bySegments = ReadElf(test::ElfFile(false, false, segments));
     ASSERT_EQ(bySegments.segments.size(), 3u) << bySegments;
     EXPECT_EQ(bySegments.segments[0], (std::pair{std::uint32_t{0x08000000}, flash}));
 }
@@ -112,26 +81,22 @@ TEST(ElfSectionsTest, PiecesAboveFFFFFFFFAreLeftOutAndNamed) {
     const struct {
         const char* name;
         TBytes file;
-        TElfOutcome expected;
+        TOutcome expected;
     } cases[] = {
-        {"a section",
-         test::ElfFile(true, false, segments, sections),
-         {{{0x08000000, {1, 2}}}, {{EKind::LeftOut, ".high", 0x100000000, 0x100000002, 0}}, ""}},
-        {"a segment, without section headers",
-         test::ElfFile(true, true, segments),
-         {{{0x08000000, {1, 2}}},
-          {{EKind::LeftOut, "プログラムヘッダー 2", 0x100000000, 0x100000002, 0}},
-          ""}},
-        {"nothing but what lies above: an empty image",
-         test::ElfFile(true, false, {segments[1]}),
-         {{}, {{EKind::LeftOut, "プログラムヘッダー 1", 0x100000000, 0x100000002, 0}}, ""}},
+        {"a section", test::ElfFile(true, false, segments, sections),
+         Data({{0x08000000, {1, 2}}}, {{EKind::LeftOut, ".high", 0x100000000, 0x100000002, 0}})},
+        {"a segment, without section headers", test::ElfFile(true, true, segments),
+         Data({{0x08000000, {1, 2}}},
+              {{EKind::LeftOut, "プログラムヘッダー 2", 0x100000000, 0x100000002, 0}})},
+        {"nothing but what lies above: an empty image", test::ElfFile(true, false, {segments[1]}),
+         Data({}, {{EKind::LeftOut, "プログラムヘッダー 1", 0x100000000, 0x100000002, 0}})},
         {"a segment that ends exactly at FFFFFFFF is data",
          test::ElfFile(false, false, {{1, 0xFFFFFFFE, 0, {7, 8}, 0}}),
-         {{{0xFFFFFFFE, {7, 8}}}, {}, ""}},
+         Data({{0xFFFFFFFE, {7, 8}}})},
         {"a section that ends exactly at FFFFFFFF is data",
          test::ElfFile(true, false, {{1, 0xFFFFFFFC, 0xFFFFFFFC, {6, 7, 8, 9}, 0}},
                        {{".top", 1, 2, 0xFFFFFFFE, 0, 2, 2}}),
-         {{{0xFFFFFFFE, {8, 9}}}, {}, ""}},
+         Data({{0xFFFFFFFE, {8, 9}}})},
         {"a section across FFFFFFFF stops the reading",
          test::ElfFile(true, false, {{1, 0xFFFFFFFC, 0xFFFFFFFC, {6, 7, 8, 9, 10}, 0}},
                        {{".across", 1, 2, 0xFFFFFFFC, 0, 0, 5}}),
@@ -200,7 +165,7 @@ TEST(ElfSectionsTest, APieceLongerThanABlockIsReadWhole) {
     for (const TBytes& file :
          {test::ElfFile(false, true, segment),
           test::ElfFile(false, true, segment, {{".text", 1, 6, 0x10000000, 0, 0, bytes.size()}})}) {
-        const TElfOutcome outcome = ReadElf(file);
+        const TOutcome outcome = ReadElf(file);
         ASSERT_EQ(outcome.segments.size(), 1u) << outcome;
         EXPECT_EQ(outcome.segments[0].first, 0x10000000u);
         EXPECT_TRUE(outcome.segments[0].second == bytes);

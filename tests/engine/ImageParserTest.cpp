@@ -10,6 +10,7 @@
 #include "engine/ImageReader.h"
 #include "engine/Messages.h"
 #include "tests/engine/ImageFixtures.h"
+#include "tests/engine/ImageOutcome.h"
 
 namespace kestrum {
 namespace {
@@ -20,47 +21,10 @@ using test::Lines;
 using test::SRecordLine;
 using test::TBytes;
 
-// The segments an image holds and what its reading noted, or the failure text.
-struct TOutcome {
-    std::vector<std::pair<std::uint32_t, TBytes>> segments;
-    std::string failure;
-    std::vector<TImageNote> notes;
-    bool operator==(const TOutcome&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const TOutcome& outcome) {
-    for (const auto& [address, bytes] : outcome.segments) {
-        out << std::hex << address << ":" << std::dec << bytes.size() << " bytes; ";
-    }
-    for (const TImageNote& note : outcome.notes) {
-        out << "note: " << msg::NoteText(note) << "; ";
-    }
-    return out << '"' << outcome.failure << '"';
-}
-
-TOutcome Read(const TBytes& file, TImageFormat format) {
-    TOutcome outcome;
-    try {
-        const TMemoryImage image = ReadImage(TMemorySource(file), format);
-        for (const TImageSegment& segment : image.Segments()) {
-            const std::uint8_t* bytes = image.Bytes(segment);
-            outcome.segments.emplace_back(segment.Address, TBytes(bytes, bytes + segment.Size));
-        }
-        outcome.notes = image.Notes();
-    } catch (const ESumError& e) {
-        outcome.failure = e.what();
-    }
-    return outcome;
-}
-
-TOutcome Data(std::vector<std::pair<std::uint32_t, TBytes>> segments,
-              std::vector<TImageNote> notes = {}) {
-    return {std::move(segments), "", std::move(notes)};
-}
-
-TOutcome Failure(std::string text) {
-    return {{}, std::move(text), {}};
-}
+using test::Data;
+using test::Failure;
+using test::Read;
+using test::TOutcome;
 
 TImageNote AfterEnd(std::uint64_t line) {
     return {TImageNote::EKind::AfterEnd, "", 0, 0, line};
