@@ -17,6 +17,7 @@
 #include "platform/Registry.h"
 #include "platform/qt/QtNative.h"
 #include "tests/app/WindowFixture.h"
+#include "tests/engine/ImageFixtures.h"
 #include "tests/engine/StandInFile.h"
 #include "tests/support/PollUntil.h"
 
@@ -183,6 +184,60 @@ TEST_F(SlowSumTest, EscStopsTheRunWhereverTheFocusWas) {
         EXPECT_TRUE(focus(*form)->Focused()) << "the focus is back where it was";
         form->Hide();
     }
+}
+
+// The reading of a large image, started by the file name typed in the file
+// field, which it disables: Esc typed there stops it; the rows say so, and a
+// Sum then reads the file and shows what it read.
+TEST_F(SlowSumTest, EscStopsAnImageReadingAndSumThenShowsWhatItRead) {
+    // 100000 records of 16 bytes, the last of each 01: 4.6 MB of text, several
+    // blocks of the line reader.
+    const std::string hex = "slow.hex";
+    std::string lines;
+    for (int i = 0; i < 100000; ++i) {
+        const int address = i * 16;
+        if (address % 0x10000 == 0) {
+            const int upper = address >> 16;
+            lines += HexRecord(4, 0,
+                               {static_cast<std::uint8_t>(upper >> 8),
+                                static_cast<std::uint8_t>(upper)}) +
+                     "\n";
+        }
+        TBytes data(16, 0);
+        data.back() = 1;
+        lines += HexRecord(0, static_cast<std::uint16_t>(address), data) + "\n";
+    }
+    lines += HexRecord(1, 0, {}) + "\n";
+    const TBytes bytes = BytesOf(lines);
+    standin::Files()[hex] = standin::TFile{bytes, TFileStamp{1, 7, 0, 1, 1}};
+    form_ = OpenWindow();
+    TFormKestrum* form = form_.get();
+    QWidget* window = NativeWidget(*form);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    SetInputs(*form, kFile, 0, 0, "0", "F");
+    form->HCBoxTgtFile->SetFocus();
+    // The glance at the file's start, then one block of the reading.
+    standin::HoldReadsAfter(2);
+    SetFileText(*form, hex);
+    ASSERT_TRUE(form->SumRunning()) << "the image is read for the preview";
+    form->TimerSum->SetEnabled(false);
+    Tick(*form);
+    ASSERT_TRUE(form->ProgressBarSum->Visible());
+    EXPECT_FALSE(form->HCBoxTgtFile->Enabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    standin::ReleaseReads();
+    ASSERT_TRUE(RunUntil([&] { return !form->SumRunning(); }));
+    EXPECT_EQ(form->LabelSizeTitle->Caption(), "読めません");
+    EXPECT_EQ(form->LabelLastAddr->Caption(), "読み込みを中止しました。");
+    EXPECT_TRUE(form->HCBoxTgtFile->Focused()) << "the focus is back where it was";
+
+    RunSum(*form);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(form->LabelSumDec->Caption(), "1");
+    EXPECT_EQ(form->LabelSizeTitle->Caption(), "Intel HEX");
+    EXPECT_EQ(form->LabelLastAddr->Caption(), "00000000-001869FF");
+    EXPECT_NE(form->LabelFName->FontColor(), clRed);
 }
 
 // Until half a second has passed the window looks as it did, with the wait
