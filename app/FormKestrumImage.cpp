@@ -3,6 +3,7 @@
 // what was found in place of the size; and the count of filled bytes beside
 // the checksum title. Pixels at 96 dpi, in the small font of the other
 // controls beside the design.
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ constexpr int kReadingLeft = 312, kReadingWidth = 96;
 constexpr int kFillTitleLeft = 414, kFillLeft = 450;
 constexpr int kFilledLeft = 390, kFilledTop = 180;  // right of "チェックサム"
 constexpr int kRangeValueLeft = 348;                // right of "範囲："
+constexpr int kTitleGap = 4;                        // between a title and its value
 
 }  // namespace
 
@@ -85,12 +87,20 @@ void TFormKestrum::ShowImageInfo(const TPreview& preview) {
     // The range's value starts right of its short title; the size's right of
     // the longer "最終アドレス：".
     const bool image = preview.Image.has_value() || !preview.ImageFailure.empty();
-    const int valueLeft = image ? kRangeValueLeft : LabelFileSize->Left();
+    int valueLeft = LabelFileSize->Left();
+    if (image) {
+        // Right of the range's title, also where a language's is longer.
+        LabelLastAddrTitle->SetFitWidth(0);
+        LabelLastAddrTitle->SetCaption(msg::kCaptionRange);
+        valueLeft = std::max(kRangeValueLeft,
+                             LabelLastAddrTitle->Left() + LabelLastAddrTitle->Width() + kTitleGap);
+    }
     LabelLastAddr->SetBounds(valueLeft, LabelLastAddr->Top(), LabelLastAddr->Width(),
                              LabelLastAddr->Height());
     LabelLastAddr->SetFitWidth(kTextRight - valueLeft);
     LabelAddrLimit->SetAccessibleName("");
     if (!image) {
+        LabelLastAddrTitle->SetFitWidth(valueLeft - kTitleGap - LabelLastAddrTitle->Left());
         LabelSizeTitle->SetCaption(msg::kCaptionSize);
         LabelLastAddrTitle->SetCaption(msg::kCaptionLastAddress);
         ShowFileSize(preview.FileSize);

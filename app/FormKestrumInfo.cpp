@@ -26,6 +26,7 @@ constexpr int kInfoRight = 582;
 // (top 112), so that it does not read as part of it.
 constexpr int kSizeTop = 68, kLastAddrTop = 82, kAddrLimitTop = 96;
 constexpr int kInfoLeft = 312, kInfoValueLeft = 386;
+constexpr int kTitleGap = 4;  // between a title and its value
 
 // The checksum grid right of the address fields: a title, a caption row of
 // widths, then one row per kind.
@@ -78,6 +79,11 @@ void TFormKestrum::CreateInfoControls() {
     LabelLastAddrTitle = PlaceInfoLabel(this, "LabelLastAddrTitle", kInfoLeft, kLastAddrTop,
                                         msg::kCaptionLastAddress);
     LabelLastAddr = PlaceValueLabel(this, "LabelLastAddr", kInfoValueLeft, kLastAddrTop);
+    // A title that would reach its value shrinks instead, as a longer
+    // language's may.
+    for (TLabel* title : {LabelSizeTitle, LabelLastAddrTitle}) {
+        title->SetFitWidth(kInfoValueLeft - kTitleGap - kInfoLeft);
+    }
     LabelAddrLimit = PlaceInfoLabel(this, "LabelAddrLimit", kInfoLeft, kAddrLimitTop, "");
     LabelAddrLimit->SetFitWidth(kInfoRight - kInfoLeft);
 

@@ -1,7 +1,10 @@
 // The window's controls where the user expects them, named, texted and in tab order.
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QWidget>
@@ -153,7 +156,52 @@ void ExpectAllFit(TFormKestrum& form, const std::string& trace) {
                                                      ? TLabel::kSmallestFitHeight
                                                      : kSmallestText);
         }
+        if (auto* button = qobject_cast<QPushButton*>(a)) {
+            const QString text = QString(button->text()).remove('&');
+            EXPECT_LT(button->fontMetrics().horizontalAdvance(text) + 6, button->width())
+                << text.toStdString();
+        }
+        // A group's items: each whole, none on another.
+        const QList<QRadioButton*> items = a->findChildren<QRadioButton*>();
+        for (QRadioButton* item : items) {
+            EXPECT_LE(item->sizeHint().width(), item->width()) << item->text().toStdString();
+            for (QRadioButton* other : items) {
+                if (item != other) {
+                    EXPECT_FALSE(item->geometry().intersects(other->geometry()))
+                        << item->text().toStdString() << " overlaps "
+                        << other->text().toStdString();
+                }
+            }
+        }
     }
+}
+
+// Every text of the window, anywhere in it (captions, items, the reading's
+// list), is Japanese-free in English: a text left out of the catalogue shows.
+std::vector<std::string> WindowTexts(TFormKestrum& form) {
+    std::vector<std::string> texts;
+    for (QWidget* widget : NativeWidget(form)->findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            texts.push_back(label->text().toStdString());
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            texts.push_back(button->text().toStdString());
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            texts.push_back(group->title().toStdString());
+        } else if (auto* box = qobject_cast<QComboBox*>(widget); box && !box->isEditable()) {
+            for (int i = 0; i < box->count(); ++i) {
+                texts.push_back(box->itemText(i).toStdString());
+            }
+        }
+    }
+    return texts;
+}
+
+bool HasJapanese(const std::string& text) {
+    // Kana, kanji and the full-width forms are three-byte UTF-8 led by E3-E9 or EF.
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte >= 0xE3 && byte <= 0xE9) || byte == 0xEF;
+    });
 }
 
 // With the longest texts each value can have, every control fits (see
@@ -235,6 +283,52 @@ TEST_F(LayoutTest, LongestTextsFitWithoutOverlapping) {
         EXPECT_GE(total->Top(), form->Bevel1->Top());
         EXPECT_LE(total->Top() + total->Height(), form->Bevel1->Top() + form->Bevel1->Height());
     }
+}
+
+// In English, every text of the window is the catalogue's English one, and
+// with the longest values every control fits as it does in Japanese.
+TEST_F(LayoutTest, EnglishTextsFitWithoutOverlapping) {
+    SetTextLanguage(Language::English);
+    const std::string huge = Path("huge.bin");
+    WriteFile("huge.bin", {});
+    std::filesystem::resize_file(huge, std::uintmax_t{1} << 36);
+    auto form = OpenWindow();
+    SetInputs(*form, huge, 2, 0, "0", "3");
+    EXPECT_EQ(form->LabelFName->Caption(), "File:");
+    EXPECT_EQ(form->ButtonGo->Caption(), "&Sum");
+    EXPECT_EQ(form->LabelFileSize->Caption(), "68719476736 bytes");
+    ASSERT_FALSE(form->LabelAddrLimit->Caption().empty());
+    for (const std::string& text : WindowTexts(*form)) {
+        EXPECT_FALSE(HasJapanese(text)) << text;
+    }
+    form->LabelSumDec->SetCaption(WidestText(*form->LabelSumDec, "0123456789", 20, true));
+    form->LabelSumHex->SetCaption(WidestText(*form->LabelSumHex, "0123456789ABCDEF", 17, true));
+    form->LabelFilled->SetCaption(Text(TextId::kFilledBytes, {"4294967296"}));
+    ExpectAllFit(*form, " english");
+
+    WriteFile("image.hex", {':', '0', '0', '0', '0', '0', '0', '0', '1', 'F', 'F', '\n'});
+    SetInputs(*form, Path("image.hex"), 2, 0, "0", "3");
+    WaitForSum(*form);
+    form->LabelFileSize->SetCaption(Text(TextId::kByteCount, {"1073741824"}));
+    form->LabelLastAddr->SetCaption("88888888-88888888");
+    ExpectAllFit(*form, " english image");
+    // The longest failure, an ELF file without program headers.
+    std::vector<std::uint8_t> object = {0x7F, 'E', 'L', 'F', 2, 1, 1};
+    object.resize(64);
+    WriteFile("object.elf", object);
+    SetFileText(*form, Path("object.elf"));
+    form->CBoxReading->SetItemIndex(4);
+    form->EditFill->SetText("FF");
+    WaitForSum(*form);
+    EXPECT_EQ(NativeWidget(*form->LabelLastAddr)->accessibleName().toStdString(),
+              msg::kElfNoProgramHeaders);
+    EXPECT_NE(form->LabelAddrLimit->Caption(), "");
+    ExpectAllFit(*form, " english long failure");
+    for (const std::string& text : WindowTexts(*form)) {
+        EXPECT_FALSE(HasJapanese(text)) << text;
+    }
+    form->Hide();
+    SetTextLanguage(Language::Japanese);
 }
 
 // Whatever its length, a total ends a margin short of what is right of it

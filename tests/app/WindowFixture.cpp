@@ -33,6 +33,7 @@ void WindowTest::SetUp() {
 }
 
 void WindowTest::TearDown() {
+    SetTextLanguage(Language::Japanese);  // a test of English ends in it
     // No real modal window may ever open, not even after the test.
     Application->SetMessageBoxHook([](const std::string& text, const std::string&, int) {
         ADD_FAILURE() << "unexpected message box: " << text;

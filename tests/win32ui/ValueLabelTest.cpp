@@ -8,6 +8,7 @@
 #include "platform/win32/ControlRecord.h"
 #include "platform/win32/ValueLabel.h"
 #include "tests/win32ui/ClipboardText.h"
+#include "texts/Texts.h"
 
 namespace kestrum {
 namespace {
@@ -127,6 +128,25 @@ TEST(ValueLabel, ContextMenuIsJapaneseAndCopiesTheValue) {
     SendMessageW(shown.Edit(), EM_SETSEL, 0, 0);
     RunValueMenuCommand(shown.Edit(), kValueMenuSelectAll);
     EXPECT_EQ(shown.Selected(), "-45437837606");
+}
+
+// The menu is made in the language of the texts, whichever that is.
+TEST(ValueLabel, TheMenuSpeaksTheLanguageOfTheTexts) {
+    ValueLabel shown("12");
+    for (const Language language : {Language::English, Language::Japanese}) {
+        SetTextLanguage(language);
+        HMENU menu = MakeValueMenu(shown.Edit());
+        std::vector<std::string> items;
+        for (UINT id : {kValueMenuCopy, kValueMenuSelectAll}) {
+            wchar_t text[64] = {};
+            GetMenuStringW(menu, id, text, 64, MF_BYCOMMAND);
+            items.push_back(Narrow(text));
+        }
+        DestroyMenu(menu);
+        EXPECT_EQ(items, (std::vector<std::string>{Text(TextId::kMenuCopy, language),
+                                                   Text(TextId::kMenuSelectAll, language)}));
+    }
+    EXPECT_EQ(Text(TextId::kMenuCopy, Language::English), std::string("&Copy"));
 }
 
 TEST(ValueLabel, AnEmptyValueOffersNothingToCopy) {
