@@ -62,7 +62,9 @@ const char* FailureCode(const std::exception& failure) {
     if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
         return "out-of-memory";
     }
-    const std::string_view text = failure.what();
+    // A text's first line names the failure; a second one only helps.
+    std::string_view text = failure.what();
+    text = text.substr(0, text.find('\n'));
     const std::pair<const char*, const char*> known[] = {
         {msg::kBadFile, "file-not-found"},     {msg::kCannotOpen, "cannot-open"},
         {msg::kBadAddressText, "bad-address"}, {msg::kBadRange, "bad-range"},

@@ -1,7 +1,9 @@
 #include "engine/Validation.h"
 
+#include <algorithm>
 #include <exception>
 
+#include "engine/Format.h"
 #include "engine/HexDigit.h"
 #include "engine/Messages.h"
 #include "engine/UnitSize.h"
@@ -14,9 +16,13 @@ namespace {
 std::int32_t ConvertOrFail(const std::string& text) {
     const std::optional<std::int32_t> value = ConvertAddress(text);
     if (!value) {
-        throw ESumError(msg::kBadAddressText);
+        throw ESumError(AddressFailureText(text));
     }
     return *value;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 }  // namespace
@@ -35,6 +41,54 @@ std::optional<std::int32_t> ConvertAddress(std::string_view text) {
     }
     // Addresses are signed 32-bit: 80000000..FFFFFFFF become negative.
     return static_cast<std::int32_t>(value);
+}
+
+std::string AddressFailureText(std::string_view text) {
+    std::string_view trimmed = text;
+    while (!trimmed.empty() && IsBlank(trimmed.front())) {
+        trimmed.remove_prefix(1);
+    }
+    const char* hint = nullptr;
+    if (trimmed.size() >= 2 && trimmed[0] == '0' && (trimmed[1] == 'x' || trimmed[1] == 'X')) {
+        hint = msg::kAddressNoPrefix;
+    } else if (std::any_of(text.begin(), text.end(), IsBlank)) {
+        hint = msg::kAddressNoBlanks;
+    }
+    return hint ? std::string(msg::kBadAddressText) + "\n" + hint : msg::kBadAddressText;
+}
+
+std::string RangeFailureText(const TParam& param, TAddressing addressing) {
+    const std::int64_t unit = param.UnitSize;
+    if (!IsSupportedUnit(param.UnitSize)) {
+        return msg::kSelectUnit;
+    }
+    // As the range tests read the addresses: signed offsets, or unsigned
+    // device addresses up to FFFFFFFF.
+    const bool image = addressing == TAddressing::Image;
+    const auto read = [image](std::int32_t a) -> std::int64_t {
+        return image ? std::int64_t{static_cast<std::uint32_t>(a)} : std::int64_t{a};
+    };
+    const std::int64_t first = read(param.BeginAddress);
+    const std::int64_t last = read(param.EndAddress);
+    const std::int64_t highest = image ? 0xFFFFFFFF : 0x7FFFFFFF;
+    if (last < first) {
+        return msg::kBadRange;
+    }
+    const std::int64_t length = last - first + 1;
+    const std::int64_t over = length % unit;
+    const std::int64_t down = last - over;  // below the start when the range is under a unit
+    const std::int64_t up = last + (unit - over);
+    std::optional<std::int64_t> nearest;
+    if (up <= highest && (down < first || unit - over <= over)) {
+        nearest = up;
+    } else if (down >= first) {
+        nearest = down;
+    }
+    if (!nearest) {
+        return msg::kBadRange;
+    }
+    return std::string(msg::kBadRange) + "\n" +
+           Text(TextId::kRangeLengthHint, {std::to_string(length), FormatHex(*nearest)});
 }
 
 std::optional<std::uint8_t> ConvertFillByte(std::string_view text) {
@@ -102,7 +156,7 @@ bool ValidateInput(TParam& param, const TInputs& inputs, std::string* errorText,
         const bool rangeValid =
             addressing == TAddressing::Image ? IsImageRangeValid(param) : IsRangeValid(param);
         if (!rangeValid) {
-            throw ESumError(unitChosen ? msg::kBadRange : msg::kSelectUnit);
+            throw ESumError(RangeFailureText(param, addressing));
         }
     } catch (const ESumError& e) {
         if (errorText) {

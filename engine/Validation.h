@@ -36,6 +36,17 @@ bool IsImageRangeValid(const TParam& param);
 // (unsigned 32-bit, as IsImageRangeValid tests them).
 enum class TAddressing { FileOffsets, Image };
 
+// The text of an address that the conversion rejects: the request for hex
+// digits and, when a "0x" prefix or a blank is what stands in the way, a
+// second line that says so.
+std::string AddressFailureText(std::string_view text);
+
+// The text of a failed range test (ask for a unit when none is chosen): when
+// only the length is wrong, a second line with the length and the end address
+// nearest the one given that makes it whole units (the farther one on a tie);
+// none where no end in reach would do.
+std::string RangeFailureText(const TParam& param, TAddressing addressing);
+
 // Fills param from the inputs in a fixed order and tests it, stopping at the
 // first failure. errorText, when given, receives the failure text or "".
 // Never throws.

@@ -94,7 +94,7 @@ TEST_F(CommandsTest, InvalidInputShowsWarningAndChangesNothing) {
         {"", "0", "1", msg::kBadFile},
         {Path("folder"), "0", "1", msg::kBadFile},
         {Path("missing.bin"), "0", "1", msg::kBadFile},
-        {good, "0x0", "1", msg::kBadAddressText},
+        {good, "0x0", "1", std::string(msg::kBadAddressText) + "\n" + msg::kAddressNoPrefix},
         {good, "1", "0", msg::kBadRange},
     };
     for (const Case& c : cases) {

@@ -104,7 +104,8 @@ TEST_F(KestrumSumTest, FailureTextGoesToStandardErrorWithExitCodeOne) {
     const Case cases[] = {
         {{dir_.Path("missing"), "0", "0"}, Told(msg::kBadFile)},
         {{"--", file_, "-1", "3"}, Told(msg::kBadAddressText)},
-        {{"--unit", "2", file_, "0", "2"}, Told(msg::kBadRange)},
+        {{"--unit", "2", file_, "0", "2"},
+         Told(std::string(msg::kBadRange) + "\n" + Text(TextId::kRangeLengthHint, {"3", "3"}))},
         {{file_, "0", "4"}, Told(msg::kBadEnd)},
         {{file_, "80000000", "80000000"}, Told(msg::kBadBegin)},
     };

@@ -37,13 +37,14 @@ TEST_F(SumTest, InvalidInputWarnsAndChangesNothing) {
     std::filesystem::create_directory(Path("folder"));
     struct Case {
         TWindowInputs inputs;
-        const char* text;
+        std::string text;
     };
     const Case cases[] = {
         {Inputs("", 0, 0, "0", "1"), msg::kBadFile},
         {Inputs(Path("folder"), 0, 0, "0", "1"), msg::kBadFile},
         {Inputs(Path("missing.bin"), 0, 0, "0", "1"), msg::kBadFile},
-        {Inputs(good, 0, 0, "0x0", "1"), msg::kBadAddressText},
+        {Inputs(good, 0, 0, "0x0", "1"),
+         std::string(msg::kBadAddressText) + "\n" + msg::kAddressNoPrefix},
         {Inputs(good, 0, 0, "1", "0"), msg::kBadRange},
         {Inputs(good, -1, 0, "0", "1"), msg::kSelectUnit},
     };

@@ -28,6 +28,9 @@ TEST(SumPlanTest, DecidesTheReadingValidatesOnceWithItsAddressingAndTakesTheFill
         const char* failure;  // nullptr: the sum can run
         std::uint8_t planFill;
     };
+    // 0 to E holds 15 bytes, half a unit too many.
+    const std::string shortRange =
+        std::string(msg::kBadRange) + "\n" + Text(TextId::kRangeLengthHint, {"15", "F"});
     const Case cases[] = {
         {"a raw file", TImageChoice::Auto, TImageFormat::Raw, "0", "F", "FF", TImageFormat::Raw,
          nullptr, kDefaultFill},
@@ -55,7 +58,7 @@ TEST(SumPlanTest, DecidesTheReadingValidatesOnceWithItsAddressingAndTakesTheFill
          TImageFormat::IntelHex, "7FFFFFF0", "8000000F", "FF", TImageFormat::Raw, msg::kBadRange,
          kDefaultFill},
         {"an image range in units that do not fit it", TImageChoice::Auto, TImageFormat::Elf, "0",
-         "E", "FF", TImageFormat::Elf, msg::kBadRange, kDefaultFill},
+         "E", "FF", TImageFormat::Elf, shortRange.c_str(), kDefaultFill},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

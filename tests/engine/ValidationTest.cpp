@@ -1,4 +1,5 @@
 #include "engine/Validation.h"
+#include "texts/Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -167,15 +168,18 @@ TEST_F(ValidateInputTest, StopsAtTheFirstFailureWithItsText) {
          {dir_.Path(""), true, true, 0x10, 0x1F, 1}},
         {"rejected start",
          {1, file_, 0, 0, "0x0", "3"},
-         "有効な開始・終了アドレスを16進数で入力して下さい。",
+         "有効な開始・終了アドレスを16進数で入力して下さい。\n"
+         "アドレスには「0x」を付けずに、16進数の数字だけを入力して下さい。",
          {file_, false, false, 0x10, 0x1F, 2}},
         {"rejected end",
          {1, file_, 1, 0, "2", " 3"},
-         "有効な開始・終了アドレスを16進数で入力して下さい。",
+         "有効な開始・終了アドレスを16進数で入力して下さい。\n"
+         "アドレスの前後や間に空白を入れないで下さい。",
          {file_, true, false, 2, 0x1F, 2}},
         {"range not a multiple of the unit",
          {1, file_, 0, 1, "0", "2"},
-         "終了アドレスは開始アドレス以上で、範囲の長さはユニットの倍数にして下さい。",
+         "終了アドレスは開始アドレス以上で、範囲の長さはユニットの倍数にして下さい。\n"
+         "範囲の長さは 3 バイトです。終了アドレスを 3 にするとユニットの倍数になります。",
          {file_, false, true, 0, 2, 2}},
         {"end before start",
          {0, file_, 0, 0, "0", "FFFFFFFF"},
@@ -208,6 +212,69 @@ TEST_F(ValidateInputTest, InvalidFileJudgesEarlierAddressesWithTheNewUnit) {
     inputs.UnitIndex = 1;
     EXPECT_FALSE(ValidateInput(param, inputs));
     EXPECT_FALSE(IsRangeValid(param));
+}
+
+}  // namespace
+}  // namespace kestrum
+
+namespace kestrum {
+namespace {
+
+// A rejected address says what stands in its way when it is a prefix or a blank.
+TEST(FailureTextTest, ARejectedAddressNamesAPrefixOrABlank) {
+    const std::string plain = msg::kBadAddressText;
+    const std::string prefix = plain + "\n" + msg::kAddressNoPrefix;
+    const std::string blanks = plain + "\n" + msg::kAddressNoBlanks;
+    const struct {
+        const char* text;
+        const std::string& expected;
+    } cases[] = {
+        {"0x10", prefix}, {"0X10", prefix}, {" 0x10", prefix}, {"0xZZ", prefix},
+        {" 10", blanks},  {"1 0", blanks},  {"10\t", blanks},  {"G", plain},
+        {"", plain},      {"$10", plain},   {"-1", plain},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AddressFailureText(c.text), c.expected) << '"' << c.text << '"';
+    }
+}
+
+// A range of a length that is not whole units names its length and the end
+// nearest the one given that would do (the farther one on a tie), only where
+// such an end is within the addresses.
+TEST(FailureTextTest, ARangeOfPartUnitsNamesItsLengthAndTheNearestEnd) {
+    constexpr auto raw = TAddressing::FileOffsets, image = TAddressing::Image;
+    const struct {
+        std::int32_t begin, end, unit;
+        TAddressing addressing;
+        const char* length;  // nullptr: no second line
+        const char* nearest;
+    } cases[] = {
+        {0, 0xFE, 2, raw, "255", "FF"},  // a tie: the end that keeps every byte
+        {0, 4, 4, raw, "5", "3"},
+        {0, 2, 4, raw, "3", "3"},
+        {5, 5, 2, raw, "1", "6"},
+        {1, 2, 4, image, "2", "4"},
+        {0, 0x7FFFFFFE, 4, raw, "2147483647", "7FFFFFFF"},
+        {0x7FFFFFFF, 0x7FFFFFFF, 2, raw, nullptr, nullptr},  // up is past the offsets
+        {-1, -1, 2, image, nullptr, nullptr},                // and past FFFFFFFF
+        {0, -2, 2, image, "4294967295", "FFFFFFFF"},
+        {3, 2, 1, raw, nullptr, nullptr},  // end before start
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.begin) + ".." + std::to_string(c.end));
+        TParam param;
+        param.BeginAddress = c.begin;
+        param.EndAddress = c.end;
+        param.UnitSize = c.unit;
+        const std::string expected = c.length
+                                         ? std::string(msg::kBadRange) + "\n" +
+                                               Text(TextId::kRangeLengthHint, {c.length, c.nearest})
+                                         : std::string(msg::kBadRange);
+        EXPECT_EQ(RangeFailureText(param, c.addressing), expected);
+    }
+    TParam noUnit;
+    noUnit.UnitSize = 0;
+    EXPECT_EQ(RangeFailureText(noUnit, raw), msg::kSelectUnit);
 }
 
 }  // namespace
