@@ -24,8 +24,24 @@ bool ProcessorHasPclmul() {
 }
 #endif
 
+#if KESTRUM_VPCLMUL_VERSION
+// The wide fold needs AVX-512 (with its byte shuffle) and the carry-less
+// multiplication of its vectors; the compiler's check asks the operating
+// system too.
+bool ProcessorHasVpclmul() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("vpclmulqdq") && ProcessorHasPclmul();
+}
+#endif
+
 std::vector<TCrcVersion> DetectVersions() {
     std::vector<TCrcVersion> versions;
+#if KESTRUM_VPCLMUL_VERSION
+    if (ProcessorHasVpclmul()) {
+        versions.push_back({"vpclmul", detail::AddCrcVpclmul});
+    }
+#endif
 #if KESTRUM_PCLMUL_VERSION
     if (ProcessorHasPclmul()) {
         versions.push_back({"pclmul", detail::AddCrcPclmul});
@@ -91,7 +107,7 @@ std::shared_ptr<const TCrcWays> MakeWays(const TCrcModel& model, std::uint64_t p
     // Folding a 128-bit value d bits on multiplies its high-power half by
     // x^(d+64) and its other half by x^d. A product of two reflected values
     // comes out one bit short of the 128-bit place, hence one power fewer.
-    for (int m = 1; m <= 8; ++m) {
+    for (int m = 1; m <= 16; ++m) {
         const std::uint64_t d = 128u * static_cast<std::uint64_t>(m);
         auto& k = ways->Fold.K[m - 1];
         if (ways->Reflected) {

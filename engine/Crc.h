@@ -26,10 +26,10 @@ namespace kestrum {
 // what byte b followed by k zero bytes does to a zero register.
 using TCrcTables = std::array<std::array<std::uint64_t, 256>, 8>;
 
-// The folding constants: for each distance of 1 to 8 times 128 bits, the two
+// The folding constants: for each distance of 1 to 16 times 128 bits, the two
 // multipliers of a 128-bit value's two halves, placed as the fold takes them.
 struct alignas(16) TCrcFoldConstants {
-    std::uint64_t K[8][2];
+    std::uint64_t K[16][2];
 };
 
 // One way of adding bytes to a register: reg is the register before, the
@@ -40,7 +40,7 @@ using TCrcAdd = std::uint64_t (*)(const TCrcWays& ways, std::uint64_t reg,
                                   const std::uint8_t* bytes, std::size_t count, int unitBytes);
 
 struct TCrcVersion {
-    const char* Name;  // "pclmul", "table"
+    const char* Name;  // "vpclmul", "pclmul", "table"
     TCrcAdd Add;
 };
 
@@ -111,6 +111,8 @@ std::uint64_t AddCrcTable(const TCrcWays& ways, std::uint64_t reg, const std::ui
                           std::size_t count, int unitBytes);
 std::uint64_t AddCrcPclmul(const TCrcWays& ways, std::uint64_t reg, const std::uint8_t* bytes,
                            std::size_t count, int unitBytes);
+std::uint64_t AddCrcVpclmul(const TCrcWays& ways, std::uint64_t reg, const std::uint8_t* bytes,
+                            std::size_t count, int unitBytes);
 // The bits of v in the opposite order.
 std::uint64_t Reflect64(std::uint64_t v);
 }  // namespace detail
