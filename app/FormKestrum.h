@@ -193,7 +193,10 @@ private:
     // What showing a running sum changed, to be put back when it ends.
     struct TSumLook {
         std::vector<std::pair<TControl*, bool>> enabledBefore;
-        TControl* focusedBefore = nullptr;  // an input that had the focus
+        // An input that had the focus. No initialiser of its own: clang then
+        // could not tell from within the class that the optional can make one;
+        // SumLook.emplace() value-initialises it to null.
+        TControl* focusedBefore;
         std::string goCaption;
     };
     std::optional<TSumLook> SumLook;  // while the run shows

@@ -25,7 +25,8 @@ extern "C" void CancelOnInterrupt(int) {
 
 std::string Amount(std::uint64_t bytes, std::uint64_t unitBytes, const char* unitName) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f %s", static_cast<double>(bytes) / unitBytes, unitName);
+    std::snprintf(text, sizeof text, "%.1f %s",
+                  static_cast<double>(bytes) / static_cast<double>(unitBytes), unitName);
     return text;
 }
 

@@ -6,6 +6,11 @@ if(MSVC)
 else()
   target_compile_options(kestrum_warnings INTERFACE -Wall -Wextra)
 endif()
+# The build is warning-free, and the presets that the tests build keep it so; a
+# release built elsewhere, with another compiler's new warnings, still builds.
+if(KESTRUM_WERROR)
+  target_compile_options(kestrum_warnings INTERFACE $<IF:$<BOOL:${MSVC}>,/WX,-Werror>)
+endif()
 
 if(KESTRUM_SANITIZE)
   if(MSVC)

@@ -17,7 +17,7 @@ namespace kestrum {
 namespace {
 
 // How much of a file the automatic choice looks at for the first record.
-constexpr std::size_t kDetectBytes = 64 * 1024;
+constexpr std::size_t kDetectBytes = std::size_t{64} * 1024;
 
 void Parse(const TImageSource& source, TImageFormat format, TRecordSink& sink,
            TSumMonitor* monitor) {

@@ -49,8 +49,11 @@ bool DecodeHexPairs(std::string_view digits, TRecordBytes& out) {
     out.Count = digits.size() / 2;
     // One test per pair: a bad digit makes the combined value negative.
     for (std::size_t i = 0; i < out.Count; ++i) {
+        // The table's sign is its point: -1 marks a character that is no digit.
+        // NOLINTBEGIN(bugprone-signed-char-misuse)
         const int high = kDigit[static_cast<unsigned char>(digits[2 * i])];
         const int low = kDigit[static_cast<unsigned char>(digits[2 * i + 1])];
+        // NOLINTEND(bugprone-signed-char-misuse)
         if ((high | low) < 0) {
             return false;
         }

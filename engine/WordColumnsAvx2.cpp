@@ -31,7 +31,7 @@ namespace {
 
 // Four vectors a step, each into accumulators of their own, so that no add
 // waits for the one before it.
-constexpr std::size_t kStepBytes = 4 * 32;
+constexpr std::size_t kStepBytes = std::size_t{4} * 32;
 constexpr std::size_t kStepWords = kStepBytes / 8;
 // A 16-bit lane takes at most FF per step: 256 steps stay below 10000 hex.
 constexpr std::size_t kChunkSteps = 256;

@@ -22,11 +22,12 @@ deb_pkgs=(g++ cmake make qt6-base-dev dpkg-dev file)
 # qt6-tools-dev, libqt6opengl6-dev: the Qt Designer plugin of the history combo
 # box and its test (Designer's CMake package needs the OpenGL widgets one).
 # libclang-rt-dev: libFuzzer, for the clang that the distribution calls default.
+# clang-format, clang-tidy: the format and static checks of the sources.
 # lintian: checking the Debian package.
 # strace: the settings store's test that a save flushes before it renames.
 # shared-mime-info: the types that the desktop entry lists are checked against it.
-test_pkgs=(libgtest-dev clang libclang-rt-dev qt6-tools-dev libqt6opengl6-dev
-           desktop-file-utils shared-mime-info appstream man-db lintian strace)
+test_pkgs=(libgtest-dev clang libclang-rt-dev clang-format clang-tidy qt6-tools-dev
+           libqt6opengl6-dev desktop-file-utils shared-mime-info appstream man-db lintian strace)
 screenshot_pkgs=(xdotool imagemagick)
 # The Windows build: the window's icon is rendered at build time (librsvg2-bin,
 # imagemagick), nsis makes the installer, and googletest holds the sources that

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the suite, the Windows build's tests
+# Sets up, builds and runs every test: the suite, the format and clang-tidy
+# checks of the sources (scripts/lint.sh), the Windows build's tests
 # under Wine, the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the engine's and the window core's tests under
 # ThreadSanitizer, the fuzzers for a bounded time, the checks of the installed
@@ -34,6 +35,9 @@ export LANG=C.UTF-8
 stage "tests"
 build test
 ctest --preset test -j "$jobs"
+
+stage "format and clang-tidy"
+scripts/lint.sh build/test
 
 stage "Windows build, tests under Wine"
 # One Wine prefix for the whole run, removed when this script exits; later

@@ -19,7 +19,7 @@ TComponent::~TComponent() {
         auto it =
             std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
         if (it != list.end()) {
-            it->release();
+            static_cast<void>(it->release());  // this object: being destroyed already
             list.erase(it);
         }
     }

@@ -58,7 +58,10 @@ TControl* TControl::FromNative(const void* native) {
         return nullptr;
     }
     QVariant value = static_cast<const QWidget*>(native)->property(kControlProperty);
-    return value.isValid() ? reinterpret_cast<TControl*>(value.value<quintptr>()) : nullptr;
+    // The control's address, which the widget keeps as a number in a property.
+    return value.isValid() ? reinterpret_cast<TControl*>(  // NOLINT(performance-no-int-to-ptr)
+                                 value.value<quintptr>())
+                           : nullptr;
 }
 
 void TControl::SetName(const std::string& name) {

@@ -48,7 +48,8 @@ Key& EnsureSection(Document& doc, const Path& path, std::size_t length) {
     }
     Key fresh;
     fresh.path.emplace_back(kRoot);
-    fresh.path.insert(fresh.path.end(), path.begin(), path.begin() + length);
+    fresh.path.insert(fresh.path.end(), path.begin(),
+                      path.begin() + static_cast<std::ptrdiff_t>(length));
     std::ptrdiff_t place = static_cast<std::ptrdiff_t>(doc.keys.size());
     if (length > 0) {
         for (std::size_t i = 0; i < doc.keys.size(); ++i) {
@@ -87,7 +88,7 @@ void CreateKey(Document& doc, const Path& path) {
     // A parent that a hand-written file only implies by its subkeys stays
     // implied, so that writing a value adds no sections of its own.
     for (std::size_t length = 1; length <= path.size(); ++length) {
-        Path prefix(path.begin(), path.begin() + length);
+        Path prefix(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(length));
         if (!KeyExists(doc, prefix)) {
             EnsureSection(doc, path, length);
         }
