@@ -47,7 +47,7 @@ std::string FormatCrcValue(const TSumCrc& crc) {
 }
 
 std::string FormatStoredValue(const TSumCheck& check, std::uint64_t value) {
-    return FormatPaddedHex(value, static_cast<std::size_t>(2 * check.Bytes));
+    return FormatPaddedHex(value, 2 * static_cast<std::size_t>(check.Bytes));
 }
 
 std::string FormatCheckLine(const TSumCheck& check) {
