@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/Controls.h"
-#include "platform/common/Shared.h"
 #include "platform/Language.h"
+#include "platform/common/Shared.h"
 #include "platform/qt/QtNative.h"
 
 class QLabel;
