@@ -37,6 +37,7 @@ TLabel* PlaceLabel(TWinControl* parent, const std::string& name, int left, int t
 // The check's form names as the list offers them, after the first, none.
 std::vector<std::string> CheckFormNames() {
     std::vector<std::string> names;
+    names.reserve(kChecksumForms.size() + 1);
     for (const TChecksumForm& form : kChecksumForms) {
         names.emplace_back(form.Name);
     }

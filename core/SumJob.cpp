@@ -17,7 +17,7 @@ std::thread (*TSumJob::StartThread)(std::function<void()> work) = [](std::functi
 
 TSumJob::TSumJob(const TParam& param, std::optional<TImageRun> image, TSumAdditions additions)
     : param_(param),
-      image_(std::move(image)),
+      image_(image),
       additions_(std::move(additions)),
       file_(param.TargetFileName),
       stamp_(FileStamp(file_.Handle())) {}
