@@ -57,7 +57,7 @@ const char* UsageLine() {
     static const std::string line = [] {
         const std::string format = "[--format " + ImageChoiceNames("|") + "]";
         return "usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] [--checksum | --print "
-               "FORM] [--progress]\n"
+               "FORM] [--progress] [--twice]\n"
                "                   [--json] [--crc NAME|PARAMETERS] [--check FORM@ADDR]\n"
                "                   " +
                format + " [--fill HH | --no-fill] FILE START END\n" + "       kestrum-sum " +
@@ -90,6 +90,11 @@ const char* UsageDetails() {
            "             width in whole bytes) in the units' byte order. In the range it\n"
            "             must cover whole units counted from START\n"
            "  --progress show how far the sum is, on standard error when it is a terminal\n"
+           "  --twice    read the file a second time and fail with the changed-file text\n"
+           "             if any of its bytes differ: a change that the watch and the\n"
+           "             file's times do not show (a write through a shared mapping, the\n"
+           "             server of a network or FUSE file system) is then seen, for the\n"
+           "             cost of the second read (a third for an image)\n"
            "  --format F how FILE is read: auto (default) looks at its content; raw sums\n"
            "             its bytes at their offsets; ihex (Intel HEX), srec (Motorola\n"
            "             S-record) and elf (the load segments at their physical\n"
@@ -151,6 +156,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             result.Inputs.SignIndex = 1;
         } else if (arg == "--checksum") {
             result.Checksums = true;
+        } else if (arg == "--twice") {
+            result.Twice = true;
         } else if (arg == "--progress") {
             result.Progress = true;
         } else if (IsOption(arg, "--print")) {
@@ -273,6 +280,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (result.Json || result.Crc || result.Check || printing) {
             return UsageError("--info takes no --json, --crc, --check or --print");
+        }
+        if (result.Twice) {
+            return UsageError("--info takes no --twice");
         }
         result.Inputs.FileText = *info;
         result.Action = TCommandLine::EAction::Info;

@@ -27,6 +27,7 @@ struct TCommandLine {
     std::optional<TCheckRequest> Check;        // --check FORM@ADDR
     bool Json = false;                         // --json: one JSON object instead of the lines
     bool Progress = false;                     // --progress: a meter on a terminal's stderr
+    bool Twice = false;                        // --twice: the bytes read again and compared
     TImageChoice Format = TImageChoice::Auto;  // --format: how the file is read
     std::string FillText{kDefaultFillText};    // --fill HH: the byte of an image's gaps
     bool NoFill = false;                       // --no-fill: a gap fails the sum
@@ -34,7 +35,7 @@ struct TCommandLine {
 
 // Parses the arguments after the program name:
 //   [--unit 1|2|4] [--little] [--signed] [--checksum | --print FORM | --json]
-//   [--crc NAME|PARAMETERS] [--check FORM@ADDR] [--progress]
+//   [--crc NAME|PARAMETERS] [--check FORM@ADDR] [--progress] [--twice]
 //   [--format auto|raw|ihex|srec|elf] [--fill HH | --no-fill] FILE START END
 //   [--format ...] --info FILE    (the file's text in Inputs.FileText)
 //   --help | --version | -V

@@ -3,6 +3,7 @@
 #include "cli/JsonText.h"
 #include "cli/RunControl.h"
 #include "engine/ElfSum.h"
+#include "engine/Fingerprint.h"
 #include "engine/Format.h"
 #include "engine/ImageMessages.h"
 #include "engine/ImageReader.h"
@@ -33,6 +34,19 @@ TLoadedImage Load(const TCommandLine& command, const std::string& fileName, TIma
     return loaded;
 }
 
+// The fingerprints of the whole file, with the meter where it is asked for.
+TFingerprints Fingerprints(const TCommandLine& command, const std::string& fileName,
+                           TSumMonitor& monitor) {
+    TFingerprints prints;
+    const auto read = [&] { prints = FingerprintFile(fileName, &monitor); };
+    if (WantsMeter(command)) {
+        RunWithMeter(monitor, read);
+    } else {
+        read();
+    }
+    return prints;
+}
+
 std::string Span(std::uint32_t first, std::uint32_t last) {
     return FormatPaddedHex(first, 8) + "-" + FormatPaddedHex(last, 8);
 }
@@ -58,6 +72,16 @@ TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor, std::str
     if (!plan.CanRun()) {
         throw ESumError(plan.Failure);
     }
+    if (command.Twice && plan.ReadsImage()) {
+        // The whole file read before and after the image's own read: each
+        // block the same at both means the image read saw it so too.
+        TCommandLine once = command;
+        once.Twice = false;
+        const TFingerprints before = Fingerprints(command, param.TargetFileName, monitor);
+        TSumResult result = SumAsRead(once, monitor, told, context);
+        RequireSameBytes(before, Fingerprints(command, param.TargetFileName, monitor));
+        return result;
+    }
     std::optional<TCrc> crc;
     if (command.Crc) {
         crc.emplace(*command.Crc);
@@ -77,7 +101,16 @@ TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor, std::str
     if (!plan.ReadsImage()) {
         const TOpenFile file(param.TargetFileName);
         TRunTotals totals;
-        const auto run = [&] { totals = RunOpenFile(param, file, extras, &monitor); };
+        TFingerprints first;
+        extras.Fingerprints = command.Twice ? &first : nullptr;
+        const auto run = [&] {
+            totals = RunOpenFile(param, file, extras, &monitor);
+            if (command.Twice) {
+                RequireSameBytes(first, ReadFingerprints(file.Handle(), param.BeginAddress,
+                                                         RangeBytes(param), &monitor));
+                file.RequireUnchanged();
+            }
+        };
         if (WantsMeter(command)) {
             RunWithMeter(monitor, run);
         } else {

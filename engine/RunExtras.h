@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/Crc.h"
+#include "engine/Fingerprint.h"
 #include "engine/Param.h"
 #include "engine/SumResult.h"
 
@@ -18,6 +19,9 @@ struct TRunExtras {
     // them as one stream.
     std::uint64_t SkipOffset = 0;
     std::uint64_t SkipCount = 0;
+    // Where a raw run puts the fingerprint of each block it reads, for a
+    // second read to compare (kestrum-sum --twice); none when null.
+    TFingerprints* Fingerprints = nullptr;
 };
 
 // The CRC of a result: its catalogue name, or its parameters when the

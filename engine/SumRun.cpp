@@ -26,6 +26,28 @@ struct TBlockCrc {
 
 }  // namespace
 
+std::uint64_t RangeBytes(const TParam& param) {
+    // A unit-by-unit reader goes on while its position is not past the end, so
+    // it reads ceil(length / unit) units; count them the same way, in 64 bits.
+    const std::int64_t length =
+        std::int64_t{param.EndAddress} - std::int64_t{param.BeginAddress} + 1;
+    if (length <= 0 || param.UnitSize <= 0) {
+        return 0;
+    }
+    const std::int64_t unit = param.UnitSize;
+    return static_cast<std::uint64_t>((length + unit - 1) / unit * unit);
+}
+
+void ThrowShortRange(THandle file, std::int64_t end, const std::string& failure) {
+    // The end address is the cause only where the range ends past the file's
+    // end; a read that failed, or a file that gave fewer bytes than its size,
+    // is told as such.
+    const std::int64_t size = FileStamp(file).Size;
+    const bool pastTheEnd = size >= 0 && end > size;
+    throw ESumError(failure.empty() && pastTheEnd ? std::string(msg::kBadEnd)
+                                                  : CannotReadText(failure));
+}
+
 std::int64_t SumRange(const TParam& param, THandle file, TSumMonitor* monitor, int readers) {
     return RunRange(param, file, TRunExtras{}, monitor, readers).Total;
 }
@@ -36,15 +58,10 @@ TRunTotals RunRange(const TParam& param, THandle file, const TRunExtras& extras,
     if (!FileSeek(file, param.BeginAddress)) {
         throw ESumError(msg::kBadBegin);
     }
-    // A unit-by-unit reader goes on while its position is not past the end, so
-    // it reads ceil(length / unit) units; count them the same way, in 64 bits.
-    const std::int64_t length =
-        std::int64_t{param.EndAddress} - std::int64_t{param.BeginAddress} + 1;
-    if (length <= 0) {
+    const std::uint64_t bytes = RangeBytes(param);
+    if (bytes == 0) {
         return {0, extras.Crc != nullptr ? extras.Crc->Value(extras.Crc->Start()) : 0};
     }
-    const std::int64_t unit = param.UnitSize;
-    const auto bytes = static_cast<std::uint64_t>((length + unit - 1) / unit * unit);
     if (monitor != nullptr) {
         monitor->Begin(bytes);
     }
@@ -58,10 +75,16 @@ TRunTotals RunRange(const TParam& param, THandle file, const TRunExtras& extras,
     std::vector<TBlockCrc> crcs(
         extras.Crc != nullptr ? (bytes + kSumBlockBytes - 1) / kSumBlockBytes : 0);
     const int crcUnit = CrcUnitBytes(param);
+    if (extras.Fingerprints != nullptr) {
+        extras.Fingerprints->assign((bytes + kSumBlockBytes - 1) / kSumBlockBytes, 0);
+    }
     std::string failure;
     const bool whole = ReadRange(
         file, param.BeginAddress, bytes, readers,
         [&](int reader, std::uint64_t offset, const std::uint8_t* data, std::size_t count) {
+            if (extras.Fingerprints != nullptr) {
+                (*extras.Fingerprints)[offset / kSumBlockBytes] = BlockFingerprint(data, count);
+            }
             TBlockSummer& summer = shares[static_cast<std::size_t>(reader)].summer;
             const TKeptParts kept = KeptParts(extras, offset, count);
             const std::uint8_t* second = data + kept.SecondOffset;
@@ -81,14 +104,7 @@ TRunTotals RunRange(const TParam& param, THandle file, const TRunExtras& extras,
         throw ESumCancelled();
     }
     if (!whole) {
-        // The end address is the cause only where the range ends past the
-        // file's end; a read that failed, or a file that gave fewer bytes than
-        // its size, is told as such.
-        const std::int64_t size = FileStamp(file).Size;
-        const bool pastTheEnd =
-            size >= 0 && param.BeginAddress + static_cast<std::int64_t>(bytes) > size;
-        throw ESumError(failure.empty() && pastTheEnd ? std::string(msg::kBadEnd)
-                                                      : CannotReadText(failure));
+        ThrowShortRange(file, param.BeginAddress + static_cast<std::int64_t>(bytes), failure);
     }
     std::uint64_t total = 0;
     for (const TShare& share : shares) {

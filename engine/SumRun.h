@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/OpenFile.h"
 #include "engine/Param.h"
@@ -47,6 +48,15 @@ TRunTotals RunRange(const TParam& param, THandle file, const TRunExtras& extras,
 TRunTotals RunOpenFile(const TParam& param, const TOpenFile& file, const TRunExtras& extras,
                        TSumMonitor* monitor = nullptr);
 TRunTotals RunFile(const TParam& param, const TRunExtras& extras, TSumMonitor* monitor = nullptr);
+
+// How many bytes a run of the parameters reads: whole units from
+// BeginAddress, the last one reaching EndAddress or past it; 0 for none.
+std::uint64_t RangeBytes(const TParam& param);
+
+// Throws the failure of a range [.., end) that could not be read whole
+// (ReadRange's failure): ESumError(kBadEnd) where it ends past the end of the
+// file, else ESumError(CannotReadText(failure)).
+[[noreturn]] void ThrowShortRange(THandle file, std::int64_t end, const std::string& failure);
 
 // Opens, sums, checks that the file did not change meanwhile and closes, in
 // one call (for the command line and tests).

@@ -20,7 +20,7 @@ namespace {
 // The synopsis that --help prints first and a usage error after its problem.
 const std::string kUsage =
     "usage: kestrum-sum [--unit 1|2|4] [--little] [--signed] [--checksum | --print FORM] "
-    "[--progress]\n"
+    "[--progress] [--twice]\n"
     "                   [--json] [--crc NAME|PARAMETERS] [--check FORM@ADDR]\n"
     "                   [--format auto|raw|ihex|srec|elf] [--fill HH | --no-fill] FILE START END\n"
     "       kestrum-sum [--format auto|raw|ihex|srec|elf] --info FILE\n";
@@ -61,6 +61,8 @@ TEST_F(KestrumSumTest, PrintsTheTotalInDecimalAndHex) {
         {{"--unit", "1", "--", file_, "0", "3"}, "Dec: 3\nHex: 3\n"},
         // No meter where standard error is not a terminal.
         {{"--progress", file_, "0", "3"}, "Dec: 3\nHex: 3\n"},
+        // Read twice, the same bytes: the same total.
+        {{"--twice", file_, "0", "3"}, "Dec: 3\nHex: 3\n"},
     };
     for (const Case& c : cases) {
         const TRun run = Run(c.args);
@@ -68,6 +70,11 @@ TEST_F(KestrumSumTest, PrintsTheTotalInDecimalAndHex) {
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, "");
     }
+    // An image read twice, the same bytes: the same total.
+    const std::string hex = dir_.Write("image.hex", test::BytesOf(test::kHexAcross80000000));
+    const TRun twice = Run({"--twice", hex, "7FFFFFFE", "80000000"});
+    EXPECT_EQ(twice.exitCode, 0) << twice.err;
+    EXPECT_EQ(twice.out, "Dec: 6\nHex: 6\n");
 }
 
 TEST_F(KestrumSumTest, ChecksumFormsFollowTheTotalsOrStandAlone) {

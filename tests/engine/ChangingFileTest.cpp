@@ -9,6 +9,7 @@
 
 #include "ImageFixtures.h"
 #include "StandInFile.h"
+#include "engine/Fingerprint.h"
 #include "engine/ImageReader.h"
 #include "engine/Messages.h"
 #include "engine/SumRun.h"
@@ -107,6 +108,35 @@ TEST(ChangingFileTest, WatchOnlyWhereTheStampMayMissAChange) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StampMayMissAChange(c.stamp, kNow), c.watched) << c.what;
+    }
+}
+
+// A change that neither a watch nor the stamp shows (a write through a shared
+// mapping, a server's write on a network file system): one read gives a total
+// of neither content, a second read of the same blocks finds other bytes.
+TEST(ChangingFileTest, ASecondReadFindsAChangeThatNothingElseShows) {
+    constexpr std::int32_t kSize = 8 << 20;
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed unseen" : "untouched");
+        standin::Files()["data.bin"] =
+            TFile{std::vector<std::uint8_t>(kSize, 0x01), TFileStamp{1, 2, 0, 1000, 1000}, false};
+        if (changed) {
+            standin::AfterNextRead([](TFile& f) { f.Bytes.assign(f.Bytes.size(), 0x02); });
+        }
+        const TParam param{"data.bin", false, false, 0, kSize - 1, 1};
+        const TOpenFile file(param.TargetFileName);
+        TFingerprints first;
+        TRunExtras extras;
+        extras.Fingerprints = &first;
+        const TRunTotals totals = RunOpenFile(param, file, extras);  // nothing seen
+        EXPECT_EQ(totals.Total == kSize, !changed);
+        std::string failure;
+        try {
+            RequireSameBytes(first, ReadFingerprints(file.Handle(), 0, RangeBytes(param)));
+        } catch (const ESumError& e) {
+            failure = e.what();
+        }
+        EXPECT_EQ(failure, changed ? msg::kChangedDuringSum : "");
     }
 }
 
