@@ -44,7 +44,7 @@ inline __m128i Constants(const TCrcFoldConstants& fold, int m) {
 __m512i InEveryLane(__m128i v) {
     std::uint8_t bytes[64];
     for (int lane = 0; lane < 4; ++lane) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 16 * lane), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + std::ptrdiff_t{16} * lane), v);
     }
     return _mm512_loadu_si512(bytes);
 }
@@ -89,7 +89,8 @@ std::uint64_t detail::AddCrcVpclmul(const TCrcWays& ways, std::uint64_t reg,
     _mm512_storeu_si512(lanes + 192, x3);
     __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 240));
     for (int j = 0; j < 15; ++j) {
-        const __m128i lane = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 16 * j));
+        const __m128i lane =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + std::ptrdiff_t{16} * j));
         x = _mm_xor_si128(x, Fold(lane, Constants(ways.Fold, 15 - j)));
     }
     const __m128i k1 = Constants(ways.Fold, 1);
