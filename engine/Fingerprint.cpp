@@ -35,7 +35,7 @@ std::uint64_t BlockFingerprint(const std::uint8_t* bytes, std::size_t count) {
     std::uint64_t lanes[4] = {1, 2, 3, 4};
     std::size_t at = 0;
     for (; at + 32 <= count; at += 32) {
-        for (int lane = 0; lane < 4; ++lane) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
             lanes[lane] = Step(lanes[lane], Word(bytes + at + 8 * lane));
         }
     }
