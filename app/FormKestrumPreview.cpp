@@ -30,6 +30,12 @@ void TFormKestrum::ShowPreview() {
     LabelEndAddr->SetFontColor(preview.EndWrong ? clRed : clWindowText);
     ShowImageInfo(preview);
     LabelFName->SetFontColor(preview.FileWrong ? clRed : clWindowText);
+    // A red label says why when the pointer rests on it; the file field shows
+    // the whole name that its width may cut.
+    LabelBeginAddr->SetHint(preview.BeginWrong ? preview.BeginWhy : "");
+    LabelEndAddr->SetHint(preview.EndWrong ? preview.EndWhy : "");
+    LabelFName->SetHint(preview.FileWrong ? preview.FileWhy : "");
+    HCBoxTgtFile->SetHint(HCBoxTgtFile->Text());
 }
 
 void TFormKestrum::ShowTotal() {

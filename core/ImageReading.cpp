@@ -78,17 +78,25 @@ void TWindowCore::ShowImagePreview(const TWindowInputs& inputs, const TReadingSt
             !HoldsData(loaded->Image, static_cast<std::uint32_t>(param_.BeginAddress),
                        static_cast<std::uint32_t>(param_.EndAddress));
         preview.BeginWrong = preview.EndWrong = noData;
+        preview.BeginWhy = preview.EndWhy = noData ? msg::kImageNoData : "";
     } else if (fileValid) {
         preview.BeginWrong = preview.EndWrong = true;
+        preview.BeginWhy = preview.EndWhy =
+            plan_.Failure.empty() ? RangeFailureText(param_, TAddressing::Image) : plan_.Failure;
     }
     if (!ConvertAddress(inputs.BeginText)) {
         preview.BeginWrong = true;
+        preview.BeginWhy = AddressFailureText(inputs.BeginText);
     }
     if (!ConvertAddress(inputs.EndText)) {
         preview.EndWrong = true;
+        preview.EndWhy = AddressFailureText(inputs.EndText);
     }
     preview.FileSize = -1;
     preview.FileWrong = !fileValid || loaded == nullptr;
+    preview.FileWhy = !fileValid          ? std::string(msg::kBadFile)
+                      : loaded == nullptr ? reading.Failure
+                                          : std::string();
 }
 
 void TWindowCore::SumImage(const TWindowInputs& inputs, const TReadingStatus&,

@@ -18,6 +18,12 @@ namespace {
 
 // An address text that the conversion rejects, or an address that no byte of
 // the file has. A fileSize below 0 is unknown and compares with nothing.
+// Why an address that IsAddressWrong marks is wrong: rejected, or beyond
+// the file (the run's text for that end).
+std::string AddressWhy(const std::string& text, const char* beyondTheFile) {
+    return ConvertAddress(text) ? std::string(beyondTheFile) : AddressFailureText(text);
+}
+
 bool IsAddressWrong(const std::string& text, std::int64_t fileSize) {
     const std::optional<std::int32_t> address = ConvertAddress(text);
     if (!address) {
@@ -133,19 +139,28 @@ void TWindowCore::RefreshPreview(const TWindowInputs& inputs) {
         const bool fileValid = IsFileValid();
         if (IsRangeValid()) {
             preview.BeginWrong = preview.EndWrong = false;
+            preview.BeginWhy = preview.EndWhy = "";
         } else if (fileValid) {
             preview.BeginWrong = preview.EndWrong = true;
+            // What the Sum would say: the validation's failure, which may be
+            // an address the range test judged before it.
+            preview.BeginWhy = preview.EndWhy =
+                plan_.Failure.empty() ? RangeFailureText(param_, TAddressing::FileOffsets)
+                                      : plan_.Failure;
         }
         // Each address text is also judged on its own, as the range test
         // cannot: rejected, or beyond the file's last byte, it marks its label.
         preview.FileSize = fileValid ? FileSize(param_.TargetFileName) : -1;
         if (IsAddressWrong(inputs.BeginText, preview.FileSize)) {
             preview.BeginWrong = true;
+            preview.BeginWhy = AddressWhy(inputs.BeginText, msg::kBadBegin);
         }
         if (IsAddressWrong(inputs.EndText, preview.FileSize)) {
             preview.EndWrong = true;
+            preview.EndWhy = AddressWhy(inputs.EndText, msg::kBadEnd);
         }
         preview.FileWrong = !fileValid;
+        preview.FileWhy = fileValid ? "" : msg::kBadFile;
     } catch (...) {
         // The preview never reports anything; the Sum command does.
     }

@@ -84,6 +84,10 @@ struct TPreview {
     bool FileWrong = false;
     bool BeginWrong = false;
     bool EndWrong = false;
+    // Why a label is marked: the text the Sum command would show for it.
+    std::string FileWhy;
+    std::string BeginWhy;
+    std::string EndWhy;
     // The size of a valid file in bytes; -1 for none, and for an image.
     std::int64_t FileSize = -1;
     // A file read as an image: what it holds, or why it cannot be read.

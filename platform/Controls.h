@@ -96,11 +96,15 @@ public:
     // selected item).
     bool Focused() const;
     void SetFocus();
+    // The text shown beside the pointer when it rests on the control (a
+    // tooltip); empty shows none.
+    void SetHint(const std::string& hint);
     // The control behind a toolkit object made by this layer, or null.
     static TControl* FromNative(const void* native);
 
     // ---- platform/common's part
     TColor FontColor() const;
+    std::string Hint() const { return hint_; }
 
     // The toolkit's object behind the control (a QWidget* under Qt, an HWND
     // under Win32); for the backend and its tests only.
@@ -115,6 +119,7 @@ protected:
     TControl(TWinControl* parent, void* native);  // the backend's
     void* native_;
     TColor fontColor_ = clWindowText;
+    std::string hint_;
 
 private:
     std::unique_ptr<Peer> peer_;

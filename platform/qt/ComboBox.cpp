@@ -41,7 +41,11 @@ public:
     void Add(const std::string& s) override { Insert(Count(), s); }
     void Insert(int index, const std::string& s) override {
         CheckListIndex(index, Count() + 1);
-        KeepingText([&] { box_->insertItem(index, ToQString(s)); });
+        // An item the list cuts short shows whole when the pointer rests on it.
+        KeepingText([&] {
+            box_->insertItem(index, ToQString(s));
+            box_->setItemData(index, ToQString(s), Qt::ToolTipRole);
+        });
     }
     void Delete(int index) override {
         CheckListIndex(index, Count());

@@ -95,6 +95,11 @@ void TControl::SetTabOrder(int order) {
     ApplyTabOrder(NativeWidget(*this)->window());
 }
 
+void TControl::SetHint(const std::string& hint) {
+    hint_ = hint;
+    NativeWidget(*this)->setToolTip(ToQString(hint));
+}
+
 void TControl::SetFontColor(TColor color) {
     fontColor_ = color;
     QWidget* widget = NativeWidget(*this);

@@ -42,6 +42,11 @@ protected:
                 }
                 label->setFocus(Qt::MouseFocusReason);
                 SelectValue(label);
+                // As X11 programs do, the value selected is also the primary
+                // selection, which a middle click pastes.
+                if (QApplication::clipboard()->supportsSelection()) {
+                    QApplication::clipboard()->setText(Value(label), QClipboard::Selection);
+                }
                 return true;
             case QEvent::ContextMenu: {
                 std::unique_ptr<QMenu> menu(MakeValueMenu(label));

@@ -3,7 +3,10 @@
 #include "platform/common/Shared.h"
 #include "platform/win32/ControlRecord.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace kestrum {
@@ -108,6 +111,48 @@ void TControl::SetTabOrder(int order) {
             placeNext(Hwnd(*caption));
         }
         placeNext(Hwnd(*control));
+    }
+}
+
+// One tooltip window per form, made with the first hint; each control with a
+// hint is a tool of its own, which the tooltip follows by subclassing it.
+void TControl::SetHint(const std::string& hint) {
+    hint_ = hint;
+    HWND control = Hwnd(*this);
+    HWND form = GetAncestor(control, GA_ROOT);
+    constexpr wchar_t kTips[] = L"KestrumHints";
+    auto tips = static_cast<HWND>(GetPropW(form, kTips));
+    if (!tips) {
+        if (hint.empty()) {
+            return;
+        }
+        tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (!tips) {
+            return;  // no hint is worth a failure
+        }
+        SetPropW(form, kTips, tips);
+        SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, 600);  // a long text takes lines
+    }
+    std::wstring text = Widen(hint);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = form;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text.data();
+    SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    if (!hint.empty()) {
+        // A plain static lets the pointer through to its parent; with
+        // SS_NOTIFY it is the tool under the pointer.
+        wchar_t kind[16] = {};
+        GetClassNameW(control, kind, 16);
+        if (lstrcmpiW(kind, L"STATIC") == 0) {
+            SetWindowLongPtrW(control, GWL_STYLE,
+                              GetWindowLongPtrW(control, GWL_STYLE) | SS_NOTIFY);
+        }
+        SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
 }
 

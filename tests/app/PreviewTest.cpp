@@ -1,7 +1,10 @@
 // The preview as the window shows it: the core's units in the data labels,
 // its marks as red labels, and the totals cleared by every change. The rules
 // themselves are tested on the core (tests/core/PreviewTest.cpp).
+#include <QComboBox>
 #include <functional>
+
+#include "platform/qt/QtNative.h"
 
 #include "WindowFixture.h"
 
@@ -44,6 +47,34 @@ TEST_F(PreviewTest, LabelsShowTheUnitsAndTheMarks) {
         EXPECT_EQ(form->LabelEndData->Caption(), step.last);
     }
     EXPECT_TRUE(boxes_.empty());
+}
+
+// Resting on a red label tells why it is red; resting on the file field, or
+// on an entry of its list, shows the whole name.
+TEST_F(PreviewTest, TooltipsSayWhyALabelIsRedAndShowTheWholeName) {
+    const std::string file = WriteFile("12345678.bin", {0x12, 0x34, 0x56, 0x78});
+    auto form = OpenWindow();
+    const auto tip = [](TControl* control) {
+        return NativeWidget(*control)->toolTip().toStdString();
+    };
+    SetInputs(*form, file, 0, 0, "0x1", "3");
+    EXPECT_EQ(tip(form->LabelBeginAddr),
+              std::string(msg::kBadAddressText) + "\n" + msg::kAddressNoPrefix);
+    EXPECT_EQ(tip(form->LabelEndAddr), "");
+    EXPECT_EQ(tip(form->HCBoxTgtFile), file);
+    SetInputs(*form, file, 1, 0, "0", "2");
+    EXPECT_EQ(tip(form->LabelEndAddr),
+              std::string(msg::kBadRange) + "\n" + Text(TextId::kRangeLengthHint, {"3", "3"}));
+    SetInputs(*form, file, 1, 0, "0", "3");
+    EXPECT_EQ(tip(form->LabelBeginAddr), "");
+    EXPECT_EQ(tip(form->LabelEndAddr), "");
+
+    RunSum(*form);  // the name goes into the list
+    auto* box = qobject_cast<QComboBox*>(NativeWidget(*form->HCBoxTgtFile));
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->count(), 0);
+    EXPECT_EQ(box->itemData(0, Qt::ToolTipRole).toString().toStdString(), file);
+    form->Hide();
 }
 
 TEST_F(PreviewTest, EveryChangeClearsTheTotals) {

@@ -172,6 +172,48 @@ TEST_F(PreviewTest, MarksUnconvertibleAndOutOfFileAddresses) {
     EXPECT_TRUE(warnings_.empty());
 }
 
+// A marked label knows why: the text that the Sum command shows for the
+// same inputs, second line and all.
+TEST_F(PreviewTest, AMarkSaysWhatTheSumWouldSay) {
+    const std::string file = WriteFile("data.bin", std::vector<std::uint8_t>(0x100, 1));
+    struct Case {
+        std::string file;
+        int unit;
+        const char *begin, *end;
+        bool fileWrong, beginWrong, endWrong;
+    };
+    const Case cases[] = {
+        {file, 0, "0x10", "20", false, true, false},
+        {file, 0, "10", "2 0", false, true, true},  // 10 is past the end kept from before
+        {file, 1, "0", "FE", false, true, true},    // 255 bytes in 2-byte units
+        {file, 0, "0", "100", false, false, true},  // one past the last byte
+        {Path("missing.bin"), 0, "0", "1", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.begin + std::string("..") + c.end);
+        Refresh(Inputs(file, 0, 0, "0", "3"));
+        const TWindowInputs inputs = Inputs(c.file, c.unit, 0, c.begin, c.end);
+        Refresh(inputs);
+        const TPreview preview = core_->Preview();
+        ASSERT_EQ(preview.FileWrong, c.fileWrong);
+        ASSERT_EQ(preview.BeginWrong, c.beginWrong);
+        ASSERT_EQ(preview.EndWrong, c.endWrong);
+        warnings_.clear();
+        RunSum(inputs);
+        ASSERT_EQ(warnings_.size(), 1u);
+        const std::string& marked = c.fileWrong    ? preview.FileWhy
+                                    : c.beginWrong ? preview.BeginWhy
+                                                   : preview.EndWhy;
+        EXPECT_EQ(marked, warnings_[0]);
+        for (const auto& [wrong, why] :
+             {std::pair{c.beginWrong, preview.BeginWhy}, std::pair{c.endWrong, preview.EndWhy}}) {
+            if (wrong) {
+                EXPECT_EQ(why, warnings_[0]);
+            }
+        }
+    }
+}
+
 TEST_F(PreviewTest, FilesThatCannotBePreviewed) {
     std::filesystem::create_directory(Path("folder"));
     for (const std::string& file : {Path("folder"), Path("missing.bin")}) {

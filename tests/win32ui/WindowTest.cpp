@@ -7,6 +7,8 @@
 #include "platform/win32/Dpi.h"
 #include "platform/win32/MessageLoop.h"
 
+#include <commctrl.h>
+
 #include <string>
 
 namespace kestrum {
@@ -73,6 +75,28 @@ TEST(Position, TheWindowStaysWhereAskedUnlessItWouldLeaveTheWorkArea) {
         }
         form.Hide();
     }
+}
+
+// A hint is a tool of the form's tooltip with the hint's text, for a label
+// too (which then takes the pointer); an empty hint takes it away.
+TEST(Hints, AControlsHintIsATooltipOfItsFormUntilItIsEmptied) {
+    TForm form;
+    auto* label = new TLabel(&form);
+    label->SetCaption("label");
+    label->SetHint("why it is red");
+    HWND tips = static_cast<HWND>(GetPropW(Hwnd(form), L"KestrumHints"));
+    ASSERT_NE(tips, nullptr);
+    wchar_t text[80] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = Hwnd(form);
+    tool.uId = reinterpret_cast<UINT_PTR>(Hwnd(*label));
+    tool.lpszText = text;
+    SendMessageW(tips, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(Narrow(text), "why it is red");
+    EXPECT_TRUE(GetWindowLongPtrW(Hwnd(*label), GWL_STYLE) & SS_NOTIFY);
+    label->SetHint("");
+    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 0);
 }
 
 TEST(Activation, BecomingTheActiveWindowFiresOnActivate) {
