@@ -10,6 +10,7 @@
 #                                    Intel HEX image with a gap, summed from 08000000
 #   scripts/screenshot.sh --scale2   docs/screenshot-2x.png: the small demo file at
 #                                    200 % (QT_SCALE_FACTOR=2)
+#   scripts/screenshot.sh --english  docs/screenshot-en.png: the first picture, in English
 # The demo file's last two bytes hold its 16-bit sum, which the window checks,
 # beside its CRC-32.
 # As root it installs the packages it misses; otherwise it prints the apt-get line.
@@ -52,7 +53,11 @@ running=0
 image=0
 scale=1
 picture=docs/screenshot.png
-if [ "${1:-}" = --scale2 ]; then
+language=C.UTF-8  # the program's own language, Japanese
+if [ "${1:-}" = --english ]; then
+  picture=docs/screenshot-en.png
+  language=en_US.UTF-8
+elif [ "${1:-}" = --scale2 ]; then
   scale=2
   picture=docs/screenshot-2x.png
 elif [ "${1:-}" = --running ]; then
@@ -113,6 +118,7 @@ mkdir -p docs
 unset QT_QPA_PLATFORM
 KESTRUM_REGISTRY=$demo/registry.reg KESTRUM_DEMO_DIR=$demo KESTRUM_SHOT=$repo/$picture \
   KESTRUM_RUNNING=$running QT_SCALE_FACTOR=$scale \
+  LANG=$language LANGUAGE= LC_ALL= LC_MESSAGES= \
   xvfb-run -a -s "-screen 0 $((1366 * scale))x$((768 * scale))x24" \
   "$repo/scripts/screenshot.sh" --inside-xvfb
 echo "Wrote $picture"
