@@ -4,7 +4,6 @@
 #include <cstring>
 #include <numeric>
 
-#include "engine/ImageMessages.h"
 #include "engine/Messages.h"
 
 namespace kestrum {
