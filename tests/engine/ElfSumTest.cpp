@@ -14,6 +14,7 @@
 #include "engine/ImageReader.h"
 #include "engine/Messages.h"
 #include "tests/engine/ImageFixtures.h"
+#include "tests/support/RangeParam.h"
 
 namespace kestrum {
 namespace {
@@ -74,16 +75,6 @@ std::optional<TOutcome> InPlace(const TBytes& file, TParam param, std::uint8_t f
     return o;
 }
 
-TParam Range(std::uint32_t first, std::uint32_t last, int unit, bool little, bool isSigned) {
-    TParam param;
-    param.BeginAddress = static_cast<std::int32_t>(first);
-    param.EndAddress = static_cast<std::int32_t>(last);
-    param.UnitSize = unit;
-    param.LittleEndian = little;
-    param.Signed = isSigned;
-    return param;
-}
-
 TBytes RandomBytes(std::mt19937& random, std::size_t n) {
     TBytes bytes(n);
     for (auto& b : bytes) {
@@ -138,8 +129,9 @@ TEST(ElfSumTest, InPlaceGivesTheBuiltImagesSum) {
             low - 40 + static_cast<std::uint32_t>(random() % (high - low + 80));
         std::uint32_t span = static_cast<std::uint32_t>(random() % (high + 80 - first));
         span = span / static_cast<std::uint32_t>(unit) * static_cast<std::uint32_t>(unit);
-        const TParam param = Range(first, first + span + static_cast<std::uint32_t>(unit) - 1, unit,
-                                   random() % 2 != 0, random() % 2 != 0);
+        const TParam param =
+            test::RangeParam(first, first + span + static_cast<std::uint32_t>(unit) - 1, unit,
+                             random() % 2 != 0, random() % 2 != 0);
         const auto fill = static_cast<std::uint8_t>(random());
         SCOPED_TRACE("trial " + std::to_string(trial) + ", unit " + std::to_string(unit));
         const std::optional<TOutcome> inPlace = InPlace(file, param, fill);
@@ -165,11 +157,14 @@ TEST(ElfSumTest, FailuresAndSharedAddressesAsTheBuiltImage) {
         TParam param;
         bool inPlace;
     } cases[] = {
-        {"a range between the pieces", apart, Range(0x1800, 0x180F, 1, false, false), true},
-        {"a file cut short", cut, Range(0x1000, 0x1007, 1, false, false), true},
-        {"no ELF", test::BytesOf(":00000001FF\n"), Range(0, 3, 4, false, false), true},
-        {"equal bytes at shared addresses", same, Range(0x1000, 0x1007, 2, true, true), false},
-        {"other bytes at shared addresses", other, Range(0x1000, 0x1007, 1, false, false), false},
+        {"a range between the pieces", apart, test::RangeParam(0x1800, 0x180F, 1, false, false),
+         true},
+        {"a file cut short", cut, test::RangeParam(0x1000, 0x1007, 1, false, false), true},
+        {"no ELF", test::BytesOf(":00000001FF\n"), test::RangeParam(0, 3, 4, false, false), true},
+        {"equal bytes at shared addresses", same, test::RangeParam(0x1000, 0x1007, 2, true, true),
+         false},
+        {"other bytes at shared addresses", other,
+         test::RangeParam(0x1000, 0x1007, 1, false, false), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,7 +181,7 @@ TEST(ElfSumTest, FileChangedWhileItIsReadIsToldAsChanged) {
     std::mt19937 random(7);
     const TBytes file =
         test::ElfFile(false, false, {{1, 0x1000, 0x1000, RandomBytes(random, 3 << 20)}});
-    const TParam param = Range(0x1000, 0x1000 + (3 << 20) - 1, 1, false, false);
+    const TParam param = test::RangeParam(0x1000, 0x1000 + (3 << 20) - 1, 1, false, false);
     for (const bool stampShows : {true, false}) {
         SCOPED_TRACE(stampShows ? "new times" : "times kept, the watch sees it");
         // Whole seconds, where a change may keep the times as they were.
