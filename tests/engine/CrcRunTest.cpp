@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "engine/MemoryImage.h"
 #include "engine/SumRun.h"
 #include "engine/UnitReader.h"
+#include "tests/support/RandomBytes.h"
 #include "tests/support/RangeParam.h"
 #include "tests/support/TempDir.h"
 
@@ -49,14 +49,7 @@ TExpected Expected(const TParam& param, const std::vector<std::uint8_t>& range, 
     return expected;
 }
 
-std::vector<std::uint8_t> RandomBytes(std::size_t count, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> bytes(count);
-    for (auto& b : bytes) {
-        b = static_cast<std::uint8_t>(random());
-    }
-    return bytes;
-}
+using test::RandomBytes;
 
 const char* const kModels[] = {"CRC-32/ISO-HDLC", "CRC-32/MPEG-2", "CRC-16/XMODEM", "CRC-12/UMTS",
                                "CRC-5/USB"};

@@ -12,20 +12,14 @@
 #include <vector>
 
 #include "engine/CrcModel.h"
+#include "tests/support/RandomBytes.h"
 
 namespace kestrum {
 namespace {
 
 const std::uint8_t kCheckInput[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
 
-std::vector<std::uint8_t> RandomBytes(std::size_t count, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> bytes(count);
-    for (auto& b : bytes) {
-        b = static_cast<std::uint8_t>(random());
-    }
-    return bytes;
-}
+using test::RandomBytes;
 
 // What the CRC is fed from units of unitBytes: each unit's bytes reversed.
 std::vector<std::uint8_t> Fed(const std::uint8_t* bytes, std::size_t count, int unitBytes) {
