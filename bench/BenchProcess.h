@@ -17,6 +17,7 @@ extern char** environ;
 namespace kestrum::bench {
 
 struct TProcessRun {
+    bool started = false;
     bool ok = false;  // started, and ended with exit code 0
     double seconds = 0;
     long peakKib = 0;  // the child's peak resident size
@@ -35,7 +36,8 @@ inline TProcessRun RunQuietly(const std::vector<std::string>& args) {
     TProcessRun run;
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    run.started = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    if (run.started) {
         int status = 0;
         rusage usage{};
         if (::wait4(pid, &status, 0, &usage) == pid) {
@@ -56,5 +58,16 @@ inline double Median(std::vector<double> values) {
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
+
+// The timings of one pair over the rounds: a reference and what is measured
+// against it, each round's ratio kept so that its median can be taken.
+struct TPair {
+    std::vector<double> reference, measured, ratio;
+    void Add(double referenceSeconds, double measuredSeconds) {
+        reference.push_back(referenceSeconds);
+        measured.push_back(measuredSeconds);
+        ratio.push_back(measuredSeconds / referenceSeconds);
+    }
+};
 
 }  // namespace kestrum::bench

@@ -10,9 +10,6 @@
 // afterwards. Every round runs each program once, one after the other, so
 // that a busy moment of the machine weighs on all alike; a figure is the
 // median of the rounds (7 by default), a ratio the median of each round's.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,28 +23,21 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchProcess.h"
+#include "bench/Scratch.h"
 #include "engine/Crc.h"
 #include "engine/RangeReader.h"
 
-extern char** environ;
-
 namespace {
 
+using kestrum::bench::Median;
+using kestrum::bench::TScratchFile;
 using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void Die(const std::string& text) {
     std::fprintf(stderr, "kestrum-crc-bench: %s\n", text.c_str());
     std::exit(1);
 }
-
-struct TScratchFile {
-    std::string path;
-    ~TScratchFile() {
-        if (!path.empty()) {
-            std::remove(path.c_str());
-        }
-    }
-};
 
 void WriteRandomFile(const std::string& path, std::uint64_t bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -70,28 +60,14 @@ void WriteRandomFile(const std::string& path, std::uint64_t bytes) {
 // The wall time of a program run with its output thrown away; an exit code
 // other than 0 ends the bench.
 double RunProcess(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = 0;
-    const auto start = Clock::now();
-    if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    const kestrum::bench::TProcessRun run = kestrum::bench::RunQuietly(args);
+    if (!run.started) {
         Die("cannot start " + args[0]);
     }
-    ::waitpid(pid, &status, 0);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!run.ok) {
         Die(args[0] + " failed");
     }
-    return seconds;
+    return run.seconds;
 }
 
 bool Installed(const char* program) {
@@ -107,12 +83,6 @@ bool Installed(const char* program) {
         start = end + 1;
     }
     return false;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // One version of the loop over a cached buffer, on this thread: GB/s.

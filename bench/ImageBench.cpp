@@ -27,6 +27,7 @@
 #include "bench/HexImage.h"
 #include "bench/ImageFiles.h"
 #include "bench/ReadOnly.h"
+#include "bench/Scratch.h"
 
 namespace {
 
@@ -109,16 +110,8 @@ int main(int argc, char** argv) {
                 "[--sum PATH]");
         }
     }
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kestrum-image-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directory(dir);
-    struct TRemove {
-        std::filesystem::path dir;
-        ~TRemove() {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        }
-    } remove{dir};
+    const kestrum::bench::TScratchDir scratch("kestrum-image-bench");
+    const std::filesystem::path& dir = scratch.dir;
     const std::string hex = (dir / "image.hex").string();
     const std::string srec = (dir / "image.srec").string();
     const std::string elf = (dir / "image.elf").string();

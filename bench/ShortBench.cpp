@@ -28,12 +28,14 @@
 
 #include "bench/BenchProcess.h"
 #include "bench/ReadOnly.h"
+#include "bench/Scratch.h"
 #include "engine/RangeReader.h"
 
 namespace {
 
 using kestrum::bench::Median;
 using kestrum::bench::RunQuietly;
+using kestrum::bench::TPair;
 
 [[noreturn]] void Die(const std::string& text) {
     std::fprintf(stderr, "kestrum-short-bench: %s\n", text.c_str());
@@ -92,15 +94,6 @@ double Now() {
         .count();
 }
 
-struct TPair {
-    std::vector<double> reference, measured, ratio;
-    void Add(double r, double m) {
-        reference.push_back(r);
-        measured.push_back(m);
-        ratio.push_back(m / r);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,16 +118,8 @@ int main(int argc, char** argv) {
         }
     }
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kestrum-short-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directory(dir);
-    struct TRemove {
-        std::filesystem::path dir;
-        ~TRemove() {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        }
-    } remove{dir};
+    const kestrum::bench::TScratchDir scratch("kestrum-short-bench");
+    const std::filesystem::path& dir = scratch.dir;
 
     std::mt19937_64 random(32);
     std::vector<std::string> small;

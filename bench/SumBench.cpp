@@ -14,9 +14,7 @@
 // number of reading threads of the sum and of the limit in this process
 // (default: what the run chooses on this machine).
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,14 +29,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchProcess.h"
+#include "bench/Scratch.h"
 #include "engine/PageBuffer.h"
 #include "engine/RangeReader.h"
 #include "engine/SumRun.h"
 
-extern char** environ;
-
 namespace {
 
+using kestrum::bench::Median;
+using kestrum::bench::TPair;
+using kestrum::bench::TScratchFile;
 using Clock = std::chrono::steady_clock;
 
 struct TOptions {
@@ -76,16 +77,6 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
     std::fprintf(stderr, "kestrum-bench: %s\n", text.c_str());
     std::exit(1);
 }
-
-// Removes the file when the bench ends, also on an early return.
-struct TScratchFile {
-    std::string path;
-    ~TScratchFile() {
-        if (!path.empty()) {
-            std::remove(path.c_str());
-        }
-    }
-};
 
 void WriteRandomFile(const std::string& path, std::uint64_t bytes) {
     {
@@ -177,30 +168,15 @@ double Seconds(F&& run) {
 // Runs a program with its output thrown away; returns its wall time and
 // raises peakKib to the child's peak resident size (KiB).
 double RunProcess(const std::vector<std::string>& args, long& peakKib) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
+    const kestrum::bench::TProcessRun run = kestrum::bench::RunQuietly(args);
+    if (!run.started) {
+        Die("cannot start " + args[0]);
     }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = 0;
-    rusage usage{};
-    const double seconds = Seconds([&] {
-        if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            Die("cannot start " + args[0]);
-        }
-        ::wait4(pid, &status, 0, &usage);
-    });
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!run.ok) {
         Die(args[0] + " failed");
     }
-    peakKib = std::max(peakKib, usage.ru_maxrss);
-    return seconds;
+    peakKib = std::max(peakKib, run.peakKib);
+    return run.seconds;
 }
 
 // The peak resident size of one run of a program, in KiB. A child's figure
@@ -226,22 +202,6 @@ int PrintPeakOf(int argc, char** argv) {
     std::printf("%ld\n", kib);
     return 0;
 }
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The timings of one pair over the rounds.
-struct TPair {
-    std::vector<double> reference, measured, ratio;
-    void Add(double referenceSeconds, double measuredSeconds) {
-        reference.push_back(referenceSeconds);
-        measured.push_back(measuredSeconds);
-        ratio.push_back(measuredSeconds / referenceSeconds);
-    }
-};
 
 }  // namespace
 
