@@ -5,12 +5,7 @@
 # text holds the option as typed, outside ASCII in any language.
 #   console-text.sh EMULATOR... KESTRUM_SUM_EXE
 set -eu
-run=""
-while [ $# -gt 1 ]; do
-  run="$run '$1'"
-  shift
-done
-exe=$1
+. "$(dirname "$0")/program-words.sh"
 export LC_ALL=C.UTF-8
 status=0
 shown=$(timeout 120 script -qec "$run '$exe' --ファイル" /dev/null) || status=$?

@@ -6,12 +6,7 @@
 set -u
 system=$1
 shift
-run=""
-while [ $# -gt 1 ]; do
-  run="$run '$1'"
-  shift
-done
-exe=$1
+. "$(dirname "$0")/program-words.sh"
 ja="正しいファイルを指定して下さい。"
 en="Specify a valid file."
 failures=0
