@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "engine/SumMonitor.h"
 #include "tests/engine/ImageFixtures.h"
 #include "tests/engine/ImageOutcome.h"
+#include "tests/support/RandomBytes.h"
 
 namespace kestrum {
 namespace {
@@ -149,18 +149,9 @@ TEST(ElfSectionsTest, BrokenHeadersFailWithTheirTexts) {
     }
 }
 
-TBytes RandomBytes(std::size_t size) {
-    std::mt19937 random(7);
-    TBytes bytes(size);
-    for (auto& b : bytes) {
-        b = static_cast<std::uint8_t>(random());
-    }
-    return bytes;
-}
-
 TEST(ElfSectionsTest, APieceLongerThanABlockIsReadWhole) {
     // Read in blocks of 1 MiB: the bytes of each block at their own place.
-    const TBytes bytes = RandomBytes((std::size_t{1} << 20) * 2 + 4097);
+    const TBytes bytes = test::RandomBytes((std::size_t{1} << 20) * 2 + 4097, 7);
     const std::vector<TElfSegment> segment = {{1, 0x10000000, 0x10000000, bytes, 0}};
     for (const TBytes& file :
          {test::ElfFile(false, true, segment),
