@@ -189,7 +189,7 @@ check_uninstall_while_running() {
   echo "-- uninstall while Kestrum runs"
   (cd "$dir" && exec "$WINE" "$dir/kestrum.exe" >/dev/null 2>&1) &
   app=$!
-  win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kestrum$' | head -n 1) || true
+  win=$(wine_window_wait '^Kestrum$' 60) || true
   if [ -z "$win" ]; then
     fail "the installed kestrum.exe showed no window within 60 seconds"
     kill "$app" 2>/dev/null || true
@@ -202,7 +202,7 @@ check_uninstall_while_running() {
 
   (exec "$WINE" "$dir/Uninstall.exe" "_?=$location" >/dev/null 2>&1) &
   local uninstaller=$!
-  box=$(timeout 60 xdotool search --sync --onlyvisible --name 'Kestrum.*(Uninstall|アンインストール)' | head -n 1) || true
+  box=$(wine_window_wait 'Kestrum.*(Uninstall|アンインストール)' 60) || true
   if [ -z "$box" ]; then
     fail "the uninstaller did not ask to close Kestrum"
     kill "$uninstaller" 2>/dev/null || true

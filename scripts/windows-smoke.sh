@@ -68,7 +68,7 @@ start_window() {
   shift
   (cd "$folder" && exec "$WINE" "$exe" "$@") &
   app=$!
-  win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kestrum$' | head -n 1) || true
+  win=$(wine_window_wait '^Kestrum$' 60) || true
   [ -n "$win" ] || fail "the Kestrum window did not appear within 60 seconds (arguments: $*)"
   sleep 1
   xdotool windowfocus --sync "$win"

@@ -104,6 +104,23 @@ wine_prefix_fonts() {
     { echo "wine-prefix: could not map the font \"MS UI Gothic\" in $WINEPREFIX" >&2; return 1; }
 }
 
+# Prints the id of the first visible window whose name matches PATTERN, waiting
+# up to SECONDS for it: wine_window_wait PATTERN SECONDS. xdotool's own wait
+# (--sync) ends with an X error when a window it looks at goes away meanwhile,
+# as Wine's short-lived windows do at a program's start, so it asks again.
+wine_window_wait() {
+  local pattern=$1 deadline=$((SECONDS + $2)) found
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    found=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.5
+  done
+  return 1
+}
+
 wine_prefix_end() {
   if [ -n "${_wine_prefix_owned:-}" ]; then
     "$WINESERVER" -k 2>/dev/null || true
