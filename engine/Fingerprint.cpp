@@ -7,7 +7,6 @@
 #include "engine/Messages.h"
 #include "engine/OpenFile.h"
 #include "engine/RangeReader.h"
-#include "engine/SumRun.h"
 
 namespace kestrum {
 

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Messages.h"
 #include "engine/PageBuffer.h"
 
 namespace kestrum {
@@ -125,6 +126,16 @@ bool ReadRange(THandle file, std::int64_t begin, std::uint64_t bytes, int reader
         *failure = work.failure;
     }
     return !work.shortRead.load(std::memory_order_relaxed);
+}
+
+void ThrowShortRange(THandle file, std::int64_t end, const std::string& failure) {
+    // The end address is the cause only where the range ends past the file's
+    // end; a read that failed, or a file that gave fewer bytes than its size,
+    // is told as such.
+    const std::int64_t size = FileStamp(file).Size;
+    const bool pastTheEnd = size >= 0 && end > size;
+    throw ESumError(failure.empty() && pastTheEnd ? std::string(msg::kBadEnd)
+                                                  : CannotReadText(failure));
 }
 
 }  // namespace kestrum

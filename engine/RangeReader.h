@@ -51,4 +51,9 @@ bool ReadRange(THandle file, std::int64_t begin, std::uint64_t bytes, int reader
                const TBlockSink& sink, TSumMonitor* monitor = nullptr,
                std::string* failure = nullptr);
 
+// Throws the failure of a range [.., end) that could not be read whole
+// (ReadRange's failure): ESumError(kBadEnd) where it ends past the end of the
+// file, else ESumError(CannotReadText(failure)).
+[[noreturn]] void ThrowShortRange(THandle file, std::int64_t end, const std::string& failure);
+
 }  // namespace kestrum

@@ -38,16 +38,6 @@ std::uint64_t RangeBytes(const TParam& param) {
     return static_cast<std::uint64_t>((length + unit - 1) / unit * unit);
 }
 
-void ThrowShortRange(THandle file, std::int64_t end, const std::string& failure) {
-    // The end address is the cause only where the range ends past the file's
-    // end; a read that failed, or a file that gave fewer bytes than its size,
-    // is told as such.
-    const std::int64_t size = FileStamp(file).Size;
-    const bool pastTheEnd = size >= 0 && end > size;
-    throw ESumError(failure.empty() && pastTheEnd ? std::string(msg::kBadEnd)
-                                                  : CannotReadText(failure));
-}
-
 std::int64_t SumRange(const TParam& param, THandle file, TSumMonitor* monitor, int readers) {
     return RunRange(param, file, TRunExtras{}, monitor, readers).Total;
 }

@@ -53,11 +53,6 @@ TRunTotals RunFile(const TParam& param, const TRunExtras& extras, TSumMonitor* m
 // BeginAddress, the last one reaching EndAddress or past it; 0 for none.
 std::uint64_t RangeBytes(const TParam& param);
 
-// Throws the failure of a range [.., end) that could not be read whole
-// (ReadRange's failure): ESumError(kBadEnd) where it ends past the end of the
-// file, else ESumError(CannotReadText(failure)).
-[[noreturn]] void ThrowShortRange(THandle file, std::int64_t end, const std::string& failure);
-
 // Opens, sums, checks that the file did not change meanwhile and closes, in
 // one call (for the command line and tests).
 std::int64_t SumFile(const TParam& param, TSumMonitor* monitor = nullptr);
