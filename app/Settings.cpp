@@ -31,6 +31,7 @@ void TFormKestrum::LoadSettings() {
     SetReadingIndex(stored.ReadingIndex);
     EditFill->SetText(stored.FillText);
     SetCrcInputs(stored.CrcName, stored.CheckForm, stored.CheckAddrText);
+    Core.NoteIgnoredValues(stored.Ignored);
 }
 
 void TFormKestrum::SaveSettings() {

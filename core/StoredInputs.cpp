@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/ImageFormats.h"
+#include "engine/Validation.h"
 #include "texts/Texts.h"
 
 namespace kestrum {
@@ -27,18 +29,33 @@ TStoredInputs LoadStoredInputs(const std::string& key) {
             stored.EndText = registry.ReadString(stored::kEndText);
         } catch (...) {
         }
-        // Written by later versions only: each missing or damaged one keeps its default.
+        // Written by later versions only: each missing one keeps its default,
+        // and so does a damaged one, which the window then tells.
         try {
             if (registry.ValueExists(stored::kReadingIndex)) {
-                stored.ReadingIndex = registry.ReadInteger(stored::kReadingIndex);
+                const int index = registry.ReadInteger(stored::kReadingIndex);
+                if (index >= 0 && index < kImageChoiceCount) {
+                    stored.ReadingIndex = index;
+                } else {
+                    stored.Ignored.push_back(Text(TextId::kValueOutOfRange,
+                                                  {stored::kReadingIndex, std::to_string(index)}));
+                }
             }
-        } catch (...) {
+        } catch (const ERegistryException& e) {
+            stored.Ignored.push_back(e.what());
         }
         try {
             if (registry.ValueExists(stored::kFillText)) {
-                stored.FillText = registry.ReadString(stored::kFillText);
+                const std::string fill = registry.ReadString(stored::kFillText);
+                if (ConvertFillByte(fill)) {
+                    stored.FillText = fill;
+                } else {
+                    stored.Ignored.push_back(
+                        Text(TextId::kValueOutOfRange, {stored::kFillText, "\"" + fill + "\""}));
+                }
             }
-        } catch (...) {
+        } catch (const ERegistryException& e) {
+            stored.Ignored.push_back(e.what());
         }
         for (const auto& [name, text] :
              {std::pair<const char*, std::string*>{stored::kCrcName, &stored.CrcName},
@@ -48,7 +65,8 @@ TStoredInputs LoadStoredInputs(const std::string& key) {
                 if (registry.ValueExists(name)) {
                     *text = registry.ReadString(name);
                 }
-            } catch (...) {
+            } catch (const ERegistryException& e) {
+                stored.Ignored.push_back(e.what());
             }
         }
     } catch (...) {
@@ -101,7 +119,19 @@ std::vector<std::string> TStoreNoticeTeller::Texts(const std::vector<TStoreNotic
                             "\n\n" + notice.Detail);
         }
     }
+    if (!ignored_.empty()) {
+        std::string text = std::string(msg::kIgnoredStored) + "\n";
+        for (const std::string& line : ignored_) {
+            text += "\n" + line;
+        }
+        texts.push_back(std::move(text));
+        ignored_.clear();
+    }
     return texts;
+}
+
+void TStoreNoticeTeller::NoteIgnored(const std::vector<std::string>& lines) {
+    ignored_.insert(ignored_.end(), lines.begin(), lines.end());
 }
 
 }  // namespace kestrum

@@ -54,6 +54,10 @@ struct TStoredInputs {
     std::string CrcName{};
     std::string CheckForm{};
     std::string CheckAddrText{};
+    // Why each of these that was stored could not be used and was replaced by
+    // its default (of the wrong type, or out of range), one line each, for
+    // the window to tell.
+    std::vector<std::string> Ignored{};
 };
 
 // Opens key (creating it) and reads what it holds; never throws.
@@ -72,8 +76,12 @@ public:
     // failure to save is being told by the exception that is on its way, and
     // counts as told.
     std::vector<std::string> Texts(const std::vector<TStoreNotice>& notices, bool toldElsewhere);
+    // The stored values that a load ignored (TStoredInputs::Ignored), told
+    // once by the next Texts.
+    void NoteIgnored(const std::vector<std::string>& lines);
 
 private:
+    std::vector<std::string> ignored_;
     bool toldSetAside_ = false;
     bool toldCannotSave_ = false;
 };

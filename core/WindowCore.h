@@ -177,6 +177,9 @@ public:
     void AbandonSum();
     // Shows what the settings store has to tell, each kind once.
     void TellStoreNotices(bool toldElsewhere = false);
+    // The stored values that the window's load ignored, for the next
+    // TellStoreNotices to tell once.
+    void NoteIgnoredValues(const std::vector<std::string>& lines) { notices_.NoteIgnored(lines); }
     // Records the file name in the history (OnAddHistory), then tells what the
     // store has to tell. A failed save of the history reaches the exception
     // display, which tells why; a box of its own would say it twice.

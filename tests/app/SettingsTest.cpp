@@ -316,6 +316,14 @@ TEST_F(SettingsTest, StoreTroubleIsToldOnceInABox) {
          cannotSave + "一時ファイル {store}.tmp を消せません。\nIs a directory"},
         {"write-protected folder", full, 0644, false, false,
          cannotSave + "設定フォルダー {dir} は書き込み禁止です。", 0500},
+        // A reading of the wrong type beside a fill out of range: both
+        // replaced by their defaults, and named.
+        {"stored values ignored",
+         full.substr(0, full.size() - 1) + "\"Reading\"=\"2\"\n\"Fill\"=\"G\"\n\n", 0644, false,
+         true,
+         "保存されていた設定の値を使えなかったため、初期値に戻しました。\n\n"
+         "設定の値「Reading」は 32 ビットの整数ではありません。\n"
+         "設定の値「Fill」は範囲外です（\"G\"）。"},
     };
     const std::string data = WriteFile("data.bin", {1, 2});
     for (const Case& c : cases) {

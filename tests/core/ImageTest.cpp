@@ -12,6 +12,7 @@
 #include "platform/Registry.h"
 #include "tests/core/CoreFixture.h"
 #include "tests/support/ImageSample.h"
+#include "tests/support/StoredValues.h"
 
 namespace kestrum::test {
 namespace {
@@ -247,29 +248,49 @@ TEST_F(ImageTest, TheReadingAndTheFillAreStoredBesideTheSix) {
         EXPECT_EQ(registry.ReadInteger("Reading"), 3);
         EXPECT_EQ(registry.ReadString("Fill"), "a5");
     }
-    // Of the wrong type, each falls back on its own, and the other is read.
+    // Of the wrong type or out of range, each falls back on its own, the
+    // other is read, and each one ignored is named for the window to tell.
+    const std::string readingNoInteger = "設定の値「Reading」は 32 ビットの整数ではありません。";
+    const std::string fillNoString = "設定の値「Fill」は文字列ではありません。";
     struct Case {
         const char* what;
-        bool readingDamaged, fillDamaged;
+        TStored reading, fill;
+        int readingRead;
+        const char* fillRead;
+        std::vector<std::string> ignored;
     };
     const Case cases[] = {
-        {"reading damaged", true, false},
-        {"fill damaged", false, true},
-        {"both damaged", true, true},
+        {"both good", 3, std::string("a5"), 3, "a5", {}},
+        {"reading damaged", std::string("3"), std::string("a5"), 0, "a5", {readingNoInteger}},
+        {"fill damaged", 3, 7, 3, "FF", {fillNoString}},
+        {"both damaged", std::string("3"), 7, 0, "FF", {readingNoInteger, fillNoString}},
+        {"reading beyond the last",
+         5,
+         std::string("a5"),
+         0,
+         "a5",
+         {"設定の値「Reading」は範囲外です（5）。"}},
+        {"reading below the first",
+         -1,
+         std::string("a5"),
+         0,
+         "a5",
+         {"設定の値「Reading」は範囲外です（-1）。"}},
+        {"fill no byte",
+         3,
+         std::string("1FF"),
+         3,
+         "FF",
+         {"設定の値「Fill」は範囲外です（\"1FF\"）。"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        {
-            TRegistry registry;
-            ASSERT_TRUE(registry.OpenKey(settingsKey_, false));
-            c.readingDamaged ? registry.WriteString("Reading", "3")
-                             : registry.WriteInteger("Reading", 3);
-            c.fillDamaged ? registry.WriteInteger("Fill", 7) : registry.WriteString("Fill", "a5");
-        }
+        StoreValues(settingsKey_, {{"Reading", c.reading}, {"Fill", c.fill}});
         stored = LoadStoredInputs(settingsKey_);
-        EXPECT_EQ(stored.ReadingIndex, c.readingDamaged ? 0 : 3);
-        EXPECT_EQ(stored.FillText, c.fillDamaged ? "FF" : "a5");
+        EXPECT_EQ(stored.ReadingIndex, c.readingRead);
+        EXPECT_EQ(stored.FillText, c.fillRead);
         EXPECT_EQ(stored.EndText, "1");
+        EXPECT_EQ(stored.Ignored, c.ignored);
     }
 }
 
