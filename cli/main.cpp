@@ -86,11 +86,19 @@ int Run(const kestrum::TCommandLine& command) {
     } catch (const kestrum::ESumCancelled&) {
         return kExitInterrupted;
     } catch (const std::exception& e) {  // ESumError carries the user's text
+        // A lack of memory in the program's language, with what it was doing.
+        const bool image = command.Action == kestrum::TCommandLine::EAction::Info ||
+                           (command.Format != kestrum::TImageChoice::Raw &&
+                            command.Format != kestrum::TImageChoice::Auto);
+        const std::string text =
+            dynamic_cast<const std::bad_alloc*>(&e) != nullptr
+                ? kestrum::OutOfMemoryText(image ? kestrum::msg::kWhileReadingImage
+                                                 : kestrum::msg::kWhileSumming)
+                : std::string(e.what());
         if (command.Json) {
-            kestrum::WriteStandardOutput(
-                kestrum::JsonFailureText(kestrum::FailureCode(e), e.what()));
+            kestrum::WriteStandardOutput(kestrum::JsonFailureText(kestrum::FailureCode(e), text));
         }
-        return Fail(e.what());
+        return Fail(text);
     }
     if (!told.empty()) {
         kestrum::WriteStandardError(told);

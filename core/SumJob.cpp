@@ -76,6 +76,8 @@ void TSumJob::Start(std::function<void()> finished) {
             cancelled_ = true;
         } catch (const ESumError& failure) {
             failure_ = failure.Message();
+        } catch (const std::bad_alloc&) {
+            failure_ = OutOfMemoryText(image_ ? msg::kWhileReadingImage : msg::kWhileSumming);
         } catch (...) {
             unexpected_ = std::current_exception();
         }

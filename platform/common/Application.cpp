@@ -115,7 +115,9 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 }
 
 void TApplication::ShowException(const std::exception& failure) {
-    MessageBox(failure.what(), Title(), MB_ICONERROR);
+    const bool noMemory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
+    MessageBox(noMemory ? Text(TextId::kOutOfMemory, {msg::kWhileHandlingEvent}) : failure.what(),
+               Title(), MB_ICONERROR);
 }
 
 void TApplication::HandleEvent(const std::function<void()>& handler) noexcept {

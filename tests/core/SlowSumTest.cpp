@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine/ImageReader.h"
+#include "engine/Messages.h"
 #include "engine/SumRun.h"
 #include "tests/core/CoreFixture.h"
 #include "tests/engine/ImageFixtures.h"
 #include "tests/engine/StandInFile.h"
 #include "tests/support/PollUntil.h"
+#include "tests/support/ScarceMemory.h"
 
 namespace kestrum::test {
 namespace {
@@ -240,6 +242,33 @@ TEST_F(SlowSumTest, AnImageChangedWhileSumReadsItIsToldAsChanged) {
         EXPECT_EQ(warnings_, std::vector<std::string>{"合計計算中にファイルが変更されました。"});
         EXPECT_EQ(core_->Total(), std::nullopt);
         EXPECT_EQ(standin::OpenHandles(), 0);
+    }
+}
+
+// A lack of memory during a run is told as such, with what the run was doing,
+// never as the name of an exception.
+TEST_F(SlowSumTest, ALackOfMemoryIsToldWithWhatTheRunWasDoing) {
+    standin::Files()["ones.hex"] = standin::TFile{HexOfOnes(20000), TFileStamp{1, 6, 0, 1, 1}};
+    struct Case {
+        const char* file;
+        TImageChoice reading;
+        const char* doing;
+    };
+    const Case cases[] = {
+        {kFile, TImageChoice::Raw, msg::kWhileSumming},
+        {"ones.hex", TImageChoice::IntelHex, msg::kWhileReadingImage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        warnings_.clear();
+        TWindowInputs inputs = Inputs(c.file, 0, 0, "0", "FF");
+        inputs.ReadingIndex = static_cast<int>(c.reading);
+        {
+            const TScarceMemory scarce(64 * 1024);  // less than a block of the reading
+            core_->Sum(inputs);
+            WaitForSum();
+        }
+        EXPECT_EQ(warnings_, std::vector<std::string>{OutOfMemoryText(c.doing)});
     }
 }
 

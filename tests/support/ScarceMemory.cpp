@@ -1,0 +1,101 @@
+#include "tests/support/ScarceMemory.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<std::size_t> mostBytes{0};
+}  // namespace
+
+namespace kestrum::test {
+
+void FailAllocationsAbove(std::size_t bytes) {
+    mostBytes.store(bytes, std::memory_order_relaxed);
+}
+
+}  // namespace kestrum::test
+
+namespace {
+
+void RequireRoomFor(std::size_t size) {
+    const std::size_t most = mostBytes.load(std::memory_order_relaxed);
+    if (most != 0 && size > most) {
+        throw std::bad_alloc();
+    }
+}
+
+// An aligned block inside a plain one, whose start is kept just before it.
+void* AlignedNew(std::size_t size, std::align_val_t alignment) {
+    RequireRoomFor(size);
+    const auto align = static_cast<std::size_t>(alignment);
+    void* plain = std::malloc(size + align + sizeof(void*));
+    if (plain == nullptr) {
+        throw std::bad_alloc();
+    }
+    const auto start = reinterpret_cast<std::uintptr_t>(plain) + sizeof(void*);
+    void* aligned = reinterpret_cast<void*>((start + align - 1) / align * align);
+    static_cast<void**>(aligned)[-1] = plain;
+    return aligned;
+}
+
+void AlignedDelete(void* memory) noexcept {
+    if (memory != nullptr) {
+        std::free(static_cast<void**>(memory)[-1]);
+    }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    RequireRoomFor(size);
+    if (void* memory = std::malloc(size != 0 ? size : 1)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return AlignedNew(size, alignment);
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return AlignedNew(size, alignment);
+}
+
+void operator delete(void* memory, std::align_val_t) noexcept {
+    AlignedDelete(memory);
+}
+
+void operator delete[](void* memory, std::align_val_t) noexcept {
+    AlignedDelete(memory);
+}
+
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
+    AlignedDelete(memory);
+}
+
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
+    AlignedDelete(memory);
+}
+
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
