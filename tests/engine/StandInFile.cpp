@@ -169,16 +169,24 @@ std::int64_t FilePosition(THandle handle) {
 
 namespace {
 
-// The reason that FileReadFailure gives for the calling thread's last read.
-thread_local std::string lastReadFailure;
+// The reason that FileReadFailure gives for the calling thread's last read:
+// plain characters, so that a reader thread's end runs no destructor of the
+// tests' (a run under Wine once hung as such a thread ended).
+thread_local char lastReadFailure[256];
+
+void KeepReadFailure(const std::string& reason) {
+    const std::size_t length = std::min(reason.size(), sizeof lastReadFailure - 1);
+    std::memcpy(lastReadFailure, reason.data(), length);
+    lastReadFailure[length] = '\0';
+}
 
 std::size_t ReadAt(TOpen& file, std::int64_t position, void* buffer, std::size_t count) {
     standin::TFile& data = standin::Files()[file.Name];
     auto size = static_cast<std::int64_t>(data.Bytes.size());
-    lastReadFailure.clear();
+    lastReadFailure[0] = '\0';
     if (data.FailsAt >= 0 && position + static_cast<std::int64_t>(count) > data.FailsAt) {
         size = std::min(size, data.FailsAt);
-        lastReadFailure = data.ReadFailure;
+        KeepReadFailure(data.ReadFailure);
     }
     const auto got = static_cast<std::size_t>(
         std::clamp<std::int64_t>(size - position, 0, static_cast<std::int64_t>(count)));
@@ -232,7 +240,7 @@ std::size_t FileReadAt(THandle handle, std::int64_t offset, void* buffer, std::s
 }
 
 std::string FileReadFailure() {
-    return lastReadFailure;
+    return std::string(lastReadFailure);
 }
 
 std::size_t FileReadAtCached(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
