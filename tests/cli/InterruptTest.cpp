@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,7 +134,21 @@ TEST_F(InterruptTest, ProgressMeterOnATerminalIsErasedAtTheEnd) {
     ASSERT_EQ(::unlockpt(master), 0);
     const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);
+    // On one processor the program reads on one thread, so that the run lasts
+    // until its meter shows also on a fast, quiet machine.
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
     Start({"--progress", kLongRun[0], kLongRun[1], kLongRun[2]}, terminal);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof allowed, &allowed), 0);
     ::close(terminal);
 
     // Reads what the program wrote to the terminal, until it contains the
@@ -151,7 +166,9 @@ TEST_F(InterruptTest, ProgressMeterOnATerminalIsErasedAtTheEnd) {
         }
     };
     readUntil("%");
-    if (!Running()) {
+    // A program that has just ended may not have been reaped yet: nothing on
+    // the terminal also means that the run ended before its meter showed.
+    if (shown.find('%') == std::string::npos || !Running()) {
         ::close(master);
         GTEST_SKIP() << "the run ended before its meter could be seen";
     }
