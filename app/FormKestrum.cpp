@@ -31,6 +31,7 @@ TFormKestrum::TFormKestrum()
 
 TFormKestrum::~TFormKestrum() {
     Core.AbandonSum();
+    LabelSumDec->OnResize = nullptr;  // "Hex:" may go first
 }
 
 void TFormKestrum::WireEvents() {
@@ -56,6 +57,7 @@ void TFormKestrum::WireEvents() {
     CBoxCrc->OnChange = [this] { CrcInputChange(); };
     CBoxCheckForm->OnChange = [this] { CrcInputChange(); };
     EditCheckAddr->OnChange = [this] { CrcInputChange(); };
+    LabelSumDec->OnResize = [this] { LabelSumDecResize(); };
 }
 
 void TFormKestrum::WireCore() {

@@ -113,6 +113,7 @@ public:
     void CBoxReadingChange();
     void EditFillChange();
     void CrcInputChange();
+    void LabelSumDecResize();
 
     // A file named on the command line (or dropped on the program's icon),
     // before the window is shown: it takes the stored file's place, as if

@@ -2,6 +2,7 @@
 // 96 dpi), in the order the fields are declared. The window has a fixed size,
 // so the bottom row's anchors and the bevel's bottom alignment would never
 // move anything: the bounds are final.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ TEdit* PlaceEdit(TWinControl* parent, const char* name, int left, int top) {
     return edit;
 }
 
+// The hexadecimal total and its caption, at their design places; the gap
+// that a total keeps to what is right of it.
+constexpr int kHexCaptionLeft = 320, kHexTotalLeft = 360;
+constexpr int kTotalGap = 8;
+
 }  // namespace
 
 void TFormKestrum::CreateControls() {
@@ -96,8 +102,8 @@ void TFormKestrum::CreateControls() {
     Label6 = PlaceLabel(this, "Label6", 144, 300, 29, "Dec:");
     LabelSumDec = PlaceLabel(this, "LabelSumDec", 184, 300, 7, "");
     LabelSumDec->SetFontBold(true);
-    Label7 = PlaceLabel(this, "Label7", 320, 300, 28, "Hex:");
-    LabelSumHex = PlaceLabel(this, "LabelSumHex", 360, 300, 7, "");
+    Label7 = PlaceLabel(this, "Label7", kHexCaptionLeft, 300, 28, "Hex:");
+    LabelSumHex = PlaceLabel(this, "LabelSumHex", kHexTotalLeft, 300, 7, "");
     LabelSumHex->SetFontBold(true);
 
     ButtonAbout = PlaceButton(this, "ButtonAbout", 400, 16, 75, msg::kButtonAbout);
@@ -105,9 +111,11 @@ void TFormKestrum::CreateControls() {
                                  {msg::kItemUnsigned, msg::kItemSigned});
 
     // Every total fits between its caption and the next control: a long one
-    // is drawn smaller rather than run into "Hex:" or off the window.
-    LabelSumDec->SetFitWidth(Label7->Left() - 8 - LabelSumDec->Left());
-    LabelSumHex->SetFitWidth(ClientWidth() - 8 - LabelSumHex->Left());
+    // is drawn smaller rather than run into "Hex:" or off the window (and
+    // where even the legible floor is too wide, "Hex:" makes room: see
+    // LabelSumDecResize).
+    LabelSumDec->SetFitWidth(kHexCaptionLeft - kTotalGap - LabelSumDec->Left());
+    LabelSumHex->SetFitWidth(ClientWidth() - kTotalGap - LabelSumHex->Left());
     // The same for the captions of the file field and the address edits, where
     // a stand-in font is wider than the design's.
     LabelFName->SetFitWidth(HCBoxTgtFile->Left() - LabelFName->Left());
@@ -131,6 +139,23 @@ void TFormKestrum::CreateControls() {
     EditBeginAddr->SetTabOrder(6);
     EditEndAddr->SetTabOrder(7);
     ButtonGo->SetTabOrder(8);
+}
+
+// A decimal total too wide for its place even at the legible floor (a long
+// negative one, in a wide font) is neither cut nor drawn smaller: "Hex:" and
+// the hexadecimal total move right by as much as it needs, and go back to
+// their design places once a total fits again.
+void TFormKestrum::LabelSumDecResize() {
+    const int captionLeft =
+        std::max(kHexCaptionLeft, LabelSumDec->Left() + LabelSumDec->Width() + kTotalGap);
+    const int totalLeft = captionLeft + (kHexTotalLeft - kHexCaptionLeft);
+    if (captionLeft == Label7->Left()) {
+        return;
+    }
+    Label7->SetBounds(captionLeft, Label7->Top(), Label7->Width(), Label7->Height());
+    LabelSumHex->SetBounds(totalLeft, LabelSumHex->Top(), LabelSumHex->Width(),
+                           LabelSumHex->Height());
+    LabelSumHex->SetFitWidth(ClientWidth() - kTotalGap - totalLeft);
 }
 
 }  // namespace kestrum

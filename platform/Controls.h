@@ -144,17 +144,24 @@ public:
     void SetAccessibleName(const std::string& name);
     // For an auto-sized label: a caption wider than width pixels is drawn in a
     // smaller font that fits it, down to a legible floor, bottom-aligned in the
-    // line height of the full font so that it stays on its row. 0 never shrinks.
+    // line height of the full font so that it stays on its row. A caption too
+    // wide even at the floor is drawn whole at the floor, wider than width. 0
+    // never shrinks.
     void SetFitWidth(int width);
     // The legible floor: the smallest character height, in pixels at 96 dpi,
     // that a caption is shrunk to.
-    static constexpr int kSmallestFitHeight = 7;
+    static constexpr int kSmallestFitHeight = 11;
 
     // ---- platform/common's part
     void SetAutoSize(bool autoSize);  // the label sizes itself to its text
+    // Fires when an auto-sized label's size changes as it fits its text (a
+    // new caption, font, fit width or dpi), so that what sits beside it can
+    // make room.
+    TNotifyEvent OnResize;
 
 private:
     void FitToText();  // the backend's
+    void Refit();      // FitToText, then OnResize if the size changed
     bool autoSize_ = false;
     int fitWidth_ = 0;
     std::string accessibleName_;

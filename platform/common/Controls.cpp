@@ -18,7 +18,15 @@ TColor TControl::FontColor() const {
 void TLabel::SetAutoSize(bool autoSize) {
     autoSize_ = autoSize;
     if (autoSize_) {
-        FitToText();
+        Refit();
+    }
+}
+
+void TLabel::Refit() {
+    const int width = Width(), height = Height();
+    FitToText();
+    if (Width() != width || Height() != height) {
+        Fire(OnResize);
     }
 }
 

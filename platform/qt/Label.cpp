@@ -59,7 +59,7 @@ void TLabel::SetCaption(const std::string& caption) {
     label->setText(ToQString(caption));
     label->setAccessibleName(accessibleName_.empty() ? label->text() : ToQString(accessibleName_));
     if (autoSize_) {
-        FitToText();
+        Refit();
     }
 }
 
@@ -90,7 +90,7 @@ void TLabel::SetFitWidth(int width) {
     fitWidth_ = std::max(0, width);
     Widget(*this)->setAlignment(Qt::AlignLeft | (fitWidth_ > 0 ? Qt::AlignBottom : Qt::AlignTop));
     if (autoSize_) {
-        FitToText();
+        Refit();
     }
 }
 

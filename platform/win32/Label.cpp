@@ -33,7 +33,7 @@ TLabel::TLabel(TWinControl* parent)
     : TControl(parent, CreateChild(ParentHwnd(parent), L"STATIC", kStaticStyle)) {
     RecordOf(*this).place = [this](UINT dpi) {
         if (autoSize_) {
-            FitToText();
+            Refit();
             return;
         }
         PlaceAtDesignBounds(Hwnd(*this), RecordOf(*this), dpi);
@@ -47,7 +47,7 @@ std::string TLabel::Caption() const {
 void TLabel::SetCaption(const std::string& caption) {
     SetWindowTextUtf8(Hwnd(*this), caption);
     if (autoSize_) {
-        FitToText();
+        Refit();
     }
 }
 
@@ -97,7 +97,7 @@ void TLabel::SetAccessibleName(const std::string& name) {
 void TLabel::SetFitWidth(int width) {
     fitWidth_ = std::max(0, width);
     if (autoSize_) {
-        FitToText();
+        Refit();
     }
 }
 

@@ -17,7 +17,20 @@
 namespace kestrum::test {
 namespace {
 
-class LayoutTest : public WindowTest {};
+class LayoutTest : public WindowTest {
+protected:
+    // The longest failure text: an ELF file without program headers, read as
+    // ELF, as the window shows it.
+    void ShowElfWithoutProgramHeaders(TFormKestrum& form) {
+        std::vector<std::uint8_t> object = {0x7F, 'E', 'L', 'F', 2, 1, 1};
+        object.resize(64);
+        WriteFile("object.elf", object);
+        SetFileText(form, Path("object.elf"));
+        form.CBoxReading->SetItemIndex(4);
+        form.EditFill->SetText("FF");  // a refresh with the reading as chosen
+        WaitForSum(form);
+    }
+};
 
 QWidget* Child(TFormKestrum& form, const char* name) {
     return NativeWidget(form)->findChild<QWidget*>(name);
@@ -149,12 +162,7 @@ void ExpectAllFit(TFormKestrum& form, const std::string& trace) {
         if (auto* label = qobject_cast<QLabel*>(a)) {
             const QFontMetrics metrics(label->font());
             EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
-            // Every text is drawn at 11 pixels or more, with one exception: the
-            // decimal total keeps the design's place between "Dec:" and
-            // "Hex:", where its longest value in a wide font may need less.
-            EXPECT_GE(label->font().pixelSize(), label == NativeWidget(*form.LabelSumDec)
-                                                     ? TLabel::kSmallestFitHeight
-                                                     : kSmallestText);
+            EXPECT_GE(label->font().pixelSize(), kSmallestText);
         }
         if (auto* button = qobject_cast<QPushButton*>(a)) {
             const QString text = QString(button->text()).remove('&');
@@ -261,13 +269,7 @@ TEST_F(LayoutTest, LongestTextsFitWithoutOverlapping) {
     ExpectAllFit(*form, " failure");
     // The longest failure text, an ELF file without program headers: on two
     // rows, the second ended with "…" if it must; the whole for screen readers.
-    std::vector<std::uint8_t> object = {0x7F, 'E', 'L', 'F', 2, 1, 1};
-    object.resize(64);
-    WriteFile("object.elf", object);
-    SetFileText(*form, Path("object.elf"));
-    form->CBoxReading->SetItemIndex(4);
-    form->EditFill->SetText("FF");
-    WaitForSum(*form);
+    ShowElfWithoutProgramHeaders(*form);
     const std::string whole = NativeWidget(*form->LabelLastAddr)->accessibleName().toStdString();
     ASSERT_EQ(whole.rfind("ELF ファイルにプログラムヘッダーがありません。", 0), 0u) << whole;
     std::string shown = form->LabelLastAddr->Caption() + form->LabelAddrLimit->Caption();
@@ -313,13 +315,7 @@ TEST_F(LayoutTest, EnglishTextsFitWithoutOverlapping) {
     form->LabelLastAddr->SetCaption("88888888-88888888");
     ExpectAllFit(*form, " english image");
     // The longest failure, an ELF file without program headers.
-    std::vector<std::uint8_t> object = {0x7F, 'E', 'L', 'F', 2, 1, 1};
-    object.resize(64);
-    WriteFile("object.elf", object);
-    SetFileText(*form, Path("object.elf"));
-    form->CBoxReading->SetItemIndex(4);
-    form->EditFill->SetText("FF");
-    WaitForSum(*form);
+    ShowElfWithoutProgramHeaders(*form);
     EXPECT_EQ(NativeWidget(*form->LabelLastAddr)->accessibleName().toStdString(),
               msg::kElfNoProgramHeaders);
     EXPECT_NE(form->LabelAddrLimit->Caption(), "");
@@ -333,25 +329,65 @@ TEST_F(LayoutTest, EnglishTextsFitWithoutOverlapping) {
 
 // Whatever its length, a total ends a margin short of what is right of it
 // (the window's edge for the hexadecimal one): texts of every length and
-// digit, some of which would just fit without the margin.
+// digit, some of which would just fit without the margin. "Hex:" and its
+// total keep the design's places for every decimal total that fits there at
+// the legible floor; one that does not pushes them right by just as much.
 TEST_F(LayoutTest, TotalsKeepTheirRightMargin) {
     auto form = OpenWindow();
-    const struct {
-        TLabel* label;
-        int limit;
-    } totals[] = {{form->LabelSumDec, form->Label7->Left() - 8},
-                  {form->LabelSumHex, form->ClientWidth() - 8}};
-    for (const auto& total : totals) {
+    const int decimalRoom = 320 - 8 - form->LabelSumDec->Left();
+    const auto expectPlaces = [&](const std::string& text) {
+        SCOPED_TRACE(text);
+        const int decimalRight = form->LabelSumDec->Left() + form->LabelSumDec->Width();
+        if (form->LabelSumDec->Width() > decimalRoom) {
+            ASSERT_EQ(NativeWidget(*form->LabelSumDec)->font().pixelSize(), kSmallestText);
+        }
+        ASSERT_EQ(form->Label7->Left(), std::max(320, decimalRight + 8));
+        ASSERT_EQ(form->LabelSumHex->Left(), form->Label7->Left() + 40);
+        ASSERT_LE(form->Label7->Left() + form->Label7->Width(), form->LabelSumHex->Left());
+        ASSERT_LE(form->LabelSumHex->Left() + form->LabelSumHex->Width(), form->ClientWidth() - 8);
+    };
+    for (TLabel* total : {form->LabelSumDec, form->LabelSumHex}) {
         for (const char digit : std::string("0123456789ABCDEF")) {
             for (int length = 1; length <= 20; ++length) {
                 for (const std::string& text :
                      {std::string(length, digit), "-" + std::string(length - 1, digit)}) {
-                    total.label->SetCaption(text);
-                    ASSERT_LE(total.label->Left() + total.label->Width(), total.limit)
-                        << total.label->Name() << " " << text;
+                    total->SetCaption(text);
+                    expectPlaces(text);
                 }
             }
         }
+    }
+}
+
+// The longest decimal total, in the widest digit, in bold: where it does not
+// fit between "Dec:" and "Hex:" at 11 pixels (as in the fonts the test set-up
+// installs), it moves "Hex:" and the hexadecimal total right, overlapping
+// nothing; a short one puts them back at the design's places.
+TEST_F(LayoutTest, ALongTotalMovesHexRightAndAShortOneBack) {
+    auto form = OpenWindow();
+    const std::string longest = WidestText(*form->LabelSumDec, "0123456789", 20, true);
+    QFont floor = NativeWidget(*form->LabelSumDec)->font();
+    floor.setPixelSize(kSmallestText);
+    const bool tooWide =
+        QFontMetrics(floor).horizontalAdvance(QString::fromStdString(longest)) > 320 - 8 - 184;
+    struct Case {
+        std::string decimal;
+        bool moved;
+    };
+    const Case cases[] = {{"4232867", false}, {longest, tooWide}, {"-45437837606", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decimal);
+        form->LabelSumDec->SetCaption(c.decimal);
+        form->LabelSumHex->SetCaption(WidestText(*form->LabelSumHex, "0123456789ABCDEF", 17, true));
+        if (c.moved) {
+            EXPECT_EQ(form->Label7->Left(),
+                      form->LabelSumDec->Left() + form->LabelSumDec->Width() + 8);
+            EXPECT_GT(form->Label7->Left(), 320);
+        } else {
+            EXPECT_EQ(form->Label7->Left(), 320);
+        }
+        EXPECT_EQ(form->LabelSumHex->Left(), form->Label7->Left() + 40);
+        ExpectAllFit(*form, " " + c.decimal);
     }
 }
 

@@ -2,6 +2,8 @@
 // basic plane); an auto-sized label follows its caption.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "platform/Dialogs.h"
@@ -92,14 +94,17 @@ TEST(Label, AutoSizeFollowsEveryCaption) {
     EXPECT_GE(label->Height(), 10);  // an empty label keeps a line's height
 }
 
-// A caption that would run past its room is drawn smaller, on the same row;
-// one that fits keeps the full font.
+// A caption that would run past its room is drawn smaller, on the same row,
+// down to the legible floor and no smaller: one too wide even there is drawn
+// whole at the floor. One that fits keeps the full font.
 TEST(Label, FitWidthShrinksOnlyWhatWouldNotFit) {
     TForm form;
     form.SetFont("MS UI Gothic", 15);
     auto* fitted = new TLabel(&form);
     auto* plain = new TLabel(&form);
-    for (TLabel* label : {fitted, plain}) {
+    auto* floor = new TLabel(&form);
+    floor->SetFontHeight(TLabel::kSmallestFitHeight);
+    for (TLabel* label : {fitted, plain, floor}) {
         label->SetBounds(184, 300, 7, 15);
         label->SetFontBold(true);
         label->SetAutoSize(true);
@@ -120,16 +125,50 @@ TEST(Label, FitWidthShrinksOnlyWhatWouldNotFit) {
     const int lineHeight = plain->Height();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        fitted->SetCaption(c.caption);
-        plain->SetCaption(c.caption);
-        EXPECT_LE(fitted->Width(), 128);
+        for (TLabel* label : {fitted, plain, floor}) {
+            label->SetCaption(c.caption);
+        }
         EXPECT_EQ(fitted->Height(), lineHeight);
         if (c.fits) {
             EXPECT_EQ(fitted->Width(), plain->Width());
         } else {
             EXPECT_GT(plain->Width(), 128);
-            EXPECT_GT(fitted->Width(), 64);  // smaller, not cut to nothing
+            EXPECT_LT(fitted->Width(), plain->Width());
+            // Not below the floor, and not cut: at most as wide as the room,
+            // or as the whole text at the floor where that is wider.
+            EXPECT_GE(fitted->Width(), floor->Width());
+            EXPECT_LE(fitted->Width(), std::max(128, floor->Width()));
         }
+    }
+}
+
+// An auto-sized label tells when its size changes (by a caption or a room), so
+// that what is beside it can follow; the same size again tells nothing.
+TEST(Label, OnResizeFiresWhenTheSizeChanges) {
+    TForm form;
+    form.SetFont("MS UI Gothic", 15);
+    auto* label = new TLabel(&form);
+    label->SetAutoSize(true);
+    int resizes = 0;
+    label->OnResize = [&] { ++resizes; };
+    struct Case {
+        const char* step;
+        std::function<void()> change;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"a caption", [&] { label->SetCaption("0123456789"); }, true},
+        {"the same again", [&] { label->SetCaption("0123456789"); }, false},
+        {"a room it must shrink into", [&] { label->SetFitWidth(20); }, true},
+        {"no room limit", [&] { label->SetFitWidth(0); }, true},
+        {"a longer caption", [&] { label->SetCaption("0123456789 0123456789"); }, true},
+        {"empty", [&] { label->SetCaption(""); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        resizes = 0;
+        c.change();
+        EXPECT_EQ(resizes, c.fires ? 1 : 0);
     }
 }
 
