@@ -74,6 +74,9 @@ void TFormKestrum::CreateCrcControls() {
         CBoxCrc->Items().Add(std::string(entry.Name));
     }
     CBoxCrc->SetItemIndex(0);
+    // What a CRC is fed, where the pointer rests on the choice or its caption.
+    LabelCrcTitle->SetHint(msg::kHelpCrcInput);
+    CBoxCrc->SetHint(msg::kHelpCrcInput);
     LabelCrc = PlaceLabel(this, "LabelCrc", kValueLeft, kCrcValueTop, "");
     LabelCrc->SetSelectable(true);
 

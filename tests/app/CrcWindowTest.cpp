@@ -85,6 +85,22 @@ TEST_F(CrcWindowTest, TheCrcAndTheVerdictShowBesideTheForms) {
     EXPECT_EQ(form->LabelSumDec->Caption(), "");
 }
 
+// Where the pointer rests on the CRC's choice or its caption, the window says
+// what a CRC is fed, in the language of its texts.
+TEST_F(CrcWindowTest, TheChoiceAndItsCaptionSayWhatACrcIsFed) {
+    for (const Language language : {Language::Japanese, Language::English}) {
+        SetTextLanguage(language);
+        auto form = OpenWindow();
+        for (TControl* control :
+             {static_cast<TControl*>(form->LabelCrcTitle), static_cast<TControl*>(form->CBoxCrc)}) {
+            SCOPED_TRACE(control->Name());
+            EXPECT_EQ(NativeWidget(*control)->toolTip().toStdString(),
+                      Text(TextId::kHelpCrcInput, language));
+        }
+        form->Hide();
+    }
+}
+
 TEST_F(CrcWindowTest, TheChoicesSurviveARestart) {
     const std::string file = WriteChecked();
     {

@@ -1,7 +1,7 @@
 // The program's window under Win32, in both languages, at 96 and 192 dpi: with
 // the longest value each label can show, every text is drawn whole, at 11
 // pixels or more (of 96 dpi), inside the window, and no control overlaps
-// another.
+// another. And its help text where the pointer rests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,8 @@
 #include "platform/win32/ControlRecord.h"
 #include "platform/win32/Dpi.h"
 #include "texts/Texts.h"
+
+#include <commctrl.h>
 
 namespace kestrum {
 namespace {
@@ -155,22 +157,17 @@ void ExpectAllFit(TFormKestrum& form, UINT dpi) {
     }
 }
 
-struct LayoutCase {
-    Language language;
-    UINT dpi;
-};
-
-class WindowLayoutTest : public ::testing::TestWithParam<LayoutCase> {
+// The program's window, with no modal window that could open and wait: a
+// store notice is answered, an open dialog fails the test.
+class ProgramWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // No modal window may open: a store notice or a dialog would wait.
         Application->SetMessageBoxHook(
             [](const std::string&, const std::string&, int) { return IDOK; });
         TOpenDialog::SetExecuteHook([](std::string&) {
             ADD_FAILURE() << "unexpected open dialog";
             return false;
         });
-        SetTextLanguage(GetParam().language);
     }
     void TearDown() override {
         SetTextLanguage(Language::Japanese);
@@ -179,17 +176,31 @@ protected:
             return IDOK;
         });
     }
+    // Created as the application does, in the language's texts, and shown.
+    static std::unique_ptr<TFormKestrum> OpenWindow(Language language) {
+        SetTextLanguage(language);
+        auto form = std::make_unique<TFormKestrum>();
+        Application->HandleEvent(form->OnCreate);
+        form->Show();
+        Application->ProcessMessages();
+        return form;
+    }
 };
+
+struct LayoutCase {
+    Language language;
+    UINT dpi;
+};
+
+class WindowLayoutTest : public ProgramWindowTest,
+                         public ::testing::WithParamInterface<LayoutCase> {};
 
 // With the longest texts each value can have: a short decimal total keeps
 // "Hex:" at the design's place; the longest one, where it does not fit there
 // at the smallest size, moves it and the hexadecimal total right by just as
 // much as it needs.
 TEST_P(WindowLayoutTest, LongestTextsAreWholeLegibleAndApart) {
-    auto form = std::make_unique<TFormKestrum>();
-    Application->HandleEvent(form->OnCreate);
-    form->Show();
-    Application->ProcessMessages();
+    auto form = OpenWindow(GetParam().language);
     const UINT dpi = GetParam().dpi;
     if (dpi != WindowDpi(Hwnd(*form))) {
         RECT suggested{0, 0, 0, 0};
@@ -233,6 +244,37 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.language == Language::English ? "English" : "Japanese") +
                std::to_string(info.param.dpi);
     });
+
+// The text of the form's tooltip for a control, or empty where it has none.
+std::string TooltipOf(const TControl& control) {
+    HWND form = GetAncestor(Hwnd(control), GA_ROOT);
+    auto tips = static_cast<HWND>(GetPropW(form, L"KestrumHints"));
+    if (!tips) {
+        return {};
+    }
+    std::wstring text(4096, L'\0');
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = form;
+    tool.uId = reinterpret_cast<UINT_PTR>(Hwnd(control));
+    tool.lpszText = text.data();
+    SendMessageW(tips, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    return Narrow(text.c_str());
+}
+
+// Where the pointer rests on the CRC's choice or its caption, the window says
+// what a CRC is fed, in the language of its texts.
+TEST_F(ProgramWindowTest, TheCrcChoiceAndItsCaptionSayWhatACrcIsFed) {
+    for (const Language language : {Language::Japanese, Language::English}) {
+        auto form = OpenWindow(language);
+        for (TControl* control :
+             {static_cast<TControl*>(form->LabelCrcTitle), static_cast<TControl*>(form->CBoxCrc)}) {
+            SCOPED_TRACE(control->Name());
+            EXPECT_EQ(TooltipOf(*control), Text(TextId::kHelpCrcInput, language));
+        }
+        form->Hide();
+    }
+}
 
 }  // namespace
 }  // namespace kestrum
