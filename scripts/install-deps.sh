@@ -38,7 +38,8 @@ windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix googletest librsvg2-bin imag
 # window under Wine types into it (xdotool) and takes its picture (imagemagick);
 # unzip checks the Windows zip. fonts-droid-fallback: a Japanese face without
 # Latin letters, which the tests ask for to see that the window passes over it.
-wine_pkgs=(wine64 xdotool unzip fonts-droid-fallback)
+# fonts-dejavu-core: the Latin face that the English window is measured in.
+wine_pkgs=(wine64 xdotool unzip fonts-droid-fallback fonts-dejavu-core)
 
 # The firmware images' peers: objcopy (binutils) and srec_cat (srecord) write
 # the files the image tests read, and gcc-arm-none-eabi links a program for

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Windows program as a user would, under Wine and Xvfb: starts
-# kestrum.exe in a fresh prefix (the font "MS UI Gothic" mapped to a Japanese
-# one), types a file and a range into its window, runs the Sum command, takes a
+# kestrum.exe in a fresh prefix (the fonts "MS UI Gothic" and "Segoe UI" mapped
+# to installed ones), types a file and a range into its window, runs the Sum command, takes a
 # picture of the window, closes it and checks with reg query that the six
 # settings, the reading and the fill byte, and the history were stored with
 # their types.
@@ -41,8 +41,8 @@ fail() {
 
 # The program starts as on its first run, whatever the prefix held before.
 "$WINE" reg delete 'HKCU\Software\ORVELT\Kestrum' /f >/dev/null 2>&1 || true
-# The window asks for "MS UI Gothic", which only Windows has (also in a
-# prefix of the caller's own).
+# The window asks for "MS UI Gothic", in English for "Segoe UI", which only
+# Windows has (also in a prefix of the caller's own).
 wine_prefix_fonts || exit 1
 
 work=$(mktemp -d)

@@ -90,18 +90,29 @@ wine_prefix_start() {
 }
 
 # Maps the faces that the program and its tests ask for, which only Windows
-# has, to faces of a package that the test set-up installs, so that what the
-# tests measure does not depend on the other fonts of the machine. Left to
-# itself Wine would take the first face, in the order of their names, that
-# claims the character set.
+# has, to faces of packages that the test set-up installs, so that what the
+# tests measure does not depend on the other fonts of the machine: the
+# Japanese window's "MS UI Gothic" and the English window's "Segoe UI". Left
+# to itself Wine would take the first face, in the order of their names, that
+# claims the character set; the Tahoma that its dialog fonts name is not
+# installed with it on Debian.
 wine_prefix_fonts() {
-  if command -v fc-list >/dev/null && [ -z "$(fc-list IPAPGothic family)" ]; then
-    echo "wine-prefix: the font IPAPGothic is missing (install fonts-ipafont-gothic)" >&2
-    return 1
-  fi
-  "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS UI Gothic" /t REG_SZ \
-    /d IPAPGothic /f </dev/null >/dev/null 2>&1 ||
-    { echo "wine-prefix: could not map the font \"MS UI Gothic\" in $WINEPREFIX" >&2; return 1; }
+  local face package windows_face
+  for face in IPAPGothic:fonts-ipafont-gothic "DejaVu Sans:fonts-dejavu-core"; do
+    package=${face#*:}
+    face=${face%%:*}
+    if command -v fc-list >/dev/null && [ -z "$(fc-list "$face" family)" ]; then
+      echo "wine-prefix: the font $face is missing (install $package)" >&2
+      return 1
+    fi
+  done
+  for face in "MS UI Gothic:IPAPGothic" "Segoe UI:DejaVu Sans"; do
+    windows_face=${face%%:*}
+    face=${face#*:}
+    "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$windows_face" /t REG_SZ \
+      /d "$face" /f </dev/null >/dev/null 2>&1 ||
+      { echo "wine-prefix: could not map the font \"$windows_face\" in $WINEPREFIX" >&2; return 1; }
+  done
 }
 
 # Prints the id of the first visible window whose name matches PATTERN, waiting

@@ -1,15 +1,17 @@
 // The form's font: the family asked for, or a Japanese face that draws the
 // window's texts where it is missing, made for the form's dpi, with a bold
-// twin for the totals.
+// twin for the totals. English texts are drawn in the face of an English
+// Windows's dialogs instead of a Japanese one.
 #include <algorithm>
 #include <array>
-#include <iterator>
+#include <cstddef>
 
 #include "platform/win32/Fonts.h"
 
 #include "platform/win32/ControlRecord.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/FormWindow.h"
+#include "texts/Texts.h"
 
 namespace kestrum::win32 {
 
@@ -20,12 +22,13 @@ int CALLBACK NoteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found
     return 0;  // one match is enough
 }
 
-bool FamilyInstalled(const std::wstring& family) {
+// Whether the family is installed with the character set (any, by default).
+bool FamilyInstalled(const std::wstring& family, BYTE charset = DEFAULT_CHARSET) {
     if (family.empty() || family.size() >= LF_FACESIZE) {
         return false;
     }
     LOGFONTW query{};
-    query.lfCharSet = DEFAULT_CHARSET;
+    query.lfCharSet = charset;
     family.copy(query.lfFaceName, LF_FACESIZE - 1);
     bool found = false;
     HDC screen = GetDC(nullptr);
@@ -34,11 +37,27 @@ bool FamilyInstalled(const std::wstring& family) {
     return found;
 }
 
-HFONT MakeFont(const std::wstring& family, int height, UINT dpi, bool bold, BYTE precision) {
+// A face that claims the Japanese character set: its letters and digits would
+// do for English too, but it draws the backslash of a path as a yen sign, as
+// Japanese Windows does.
+bool ClaimsJapanese(const std::wstring& family) {
+    return FamilyInstalled(family, SHIFTJIS_CHARSET);
+}
+
+// Japanese texts ask for the Japanese character set, so that the font mapper
+// keeps to a Japanese face; English ones for any, so that it keeps to the
+// face named, and the system's font linking draws the Japanese names of
+// files in it.
+BYTE CharsetFor(Language language) {
+    return language == Language::Japanese ? SHIFTJIS_CHARSET : DEFAULT_CHARSET;
+}
+
+HFONT MakeFont(const std::wstring& family, int height, UINT dpi, bool bold, BYTE precision,
+               BYTE charset) {
     LOGFONTW font{};
     font.lfHeight = -Scale(height, dpi);  // negative: the character height, without leading
     font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    font.lfCharSet = SHIFTJIS_CHARSET;
+    font.lfCharSet = charset;
     font.lfOutPrecision = precision;
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     font.lfQuality = DEFAULT_QUALITY;
@@ -52,21 +71,28 @@ HFONT MakeFont(const std::wstring& family, int height, UINT dpi, bool bold, BYTE
 // claims the Japanese character set may still lack some of them (a CJK
 // fallback face without Latin letters): it would draw boxes, and measure each
 // missing glyph a full em wide, too wide for any smaller height to fit.
+// In English the captions are Latin too, and a path's backslash is one more.
 constexpr wchar_t kWindowCharacters[] = L"0123456789ABCDEFabcdefxyz:.-ファイル開始終了合計計算";
+constexpr wchar_t kEnglishWindowCharacters[] = L"0123456789ABCDEFabcdefxyzSU:.-\\";
 
-bool DrawsTheWindowsTexts(const std::wstring& family) {
-    HFONT font = MakeFont(family, 15, 96, false, OUT_DEFAULT_PRECIS);
+template <std::size_t size>
+bool DrawsAll(const std::wstring& family, const wchar_t (&characters)[size], BYTE charset) {
+    HFONT font = MakeFont(family, 15, 96, false, OUT_DEFAULT_PRECIS, charset);
     HDC screen = GetDC(nullptr);
     HGDIOBJ old = SelectObject(screen, font);
-    constexpr int count = static_cast<int>(std::size(kWindowCharacters)) - 1;
+    constexpr int count = static_cast<int>(size) - 1;
     std::array<WORD, count> glyphs{};
-    const bool mapped = GetGlyphIndicesW(screen, kWindowCharacters, count, glyphs.data(),
+    const bool mapped = GetGlyphIndicesW(screen, characters, count, glyphs.data(),
                                          GGI_MARK_NONEXISTING_GLYPHS) == count;
     SelectObject(screen, old);
     ReleaseDC(nullptr, screen);
     DeleteObject(font);
     return mapped &&
            std::none_of(glyphs.begin(), glyphs.end(), [](WORD glyph) { return glyph == 0xFFFF; });
+}
+
+bool DrawsTheWindowsTexts(const std::wstring& family) {
+    return DrawsAll(family, kWindowCharacters, SHIFTJIS_CHARSET);
 }
 
 // The first faces found of each pitch.
@@ -117,6 +143,26 @@ std::wstring ChooseFamily(const std::wstring& asked) {
     return any.empty() ? asked : any;
 }
 
+// The family asked for where it is a Latin face, else the face of an English
+// Windows's dialogs and messages: Segoe UI from Vista on, Tahoma (the face
+// behind "MS Shell Dlg 2") before it. Where neither is installed the Japanese
+// choice stands, as it draws the texts.
+std::wstring ChooseEnglishFamily(const std::wstring& asked) {
+    const auto usable = [](const std::wstring& family) {
+        return FamilyInstalled(family) &&
+               DrawsAll(family, kEnglishWindowCharacters, DEFAULT_CHARSET);
+    };
+    if (!ClaimsJapanese(asked) && usable(asked)) {
+        return asked;
+    }
+    for (const wchar_t* family : {L"Segoe UI", L"Tahoma"}) {
+        if (usable(family)) {
+            return family;
+        }
+    }
+    return {};
+}
+
 // Without a family of its own the form uses the system's message font.
 HFONT MakeMessageFont(UINT dpi, bool bold) {
     NONCLIENTMETRICSW metrics{};
@@ -141,12 +187,25 @@ void Release(HFONT& font) {
 // Replaces the form's fonts; the caller gives the new ones to the controls
 // before the old ones go (ReleaseFonts).
 FormFonts MakeFormFonts(const FormWindow& form) {
+    const Language language = TextLanguage();
     if (form.fontFamily.empty() || form.fontHeight <= 0) {
-        return {MakeMessageFont(form.dpi, false), MakeMessageFont(form.dpi, true), {}};
+        return {MakeMessageFont(form.dpi, false),
+                MakeMessageFont(form.dpi, true),
+                {},
+                CharsetFor(language)};
     }
-    const std::wstring family = ChooseFamily(form.fontFamily);
-    return {MakeFont(family, form.fontHeight, form.dpi, false, OUT_DEFAULT_PRECIS),
-            MakeFont(family, form.fontHeight, form.dpi, true, OUT_DEFAULT_PRECIS), family};
+    std::wstring family;
+    BYTE charset = DEFAULT_CHARSET;
+    if (language == Language::English) {
+        family = ChooseEnglishFamily(form.fontFamily);
+    }
+    if (family.empty()) {
+        family = ChooseFamily(form.fontFamily);
+        charset = SHIFTJIS_CHARSET;
+    }
+    return {MakeFont(family, form.fontHeight, form.dpi, false, OUT_DEFAULT_PRECIS, charset),
+            MakeFont(family, form.fontHeight, form.dpi, true, OUT_DEFAULT_PRECIS, charset), family,
+            charset};
 }
 
 HFONT MakeSizedFont(const FormWindow& form, int height, bool bold) {
@@ -157,7 +216,7 @@ HFONT MakeSizedFont(const FormWindow& form, int height, bool bold) {
         family = message.lfFaceName;
     }
     // An outline face, so that a smaller height really draws smaller.
-    return MakeFont(family, height, form.dpi, bold, OUT_OUTLINE_PRECIS);
+    return MakeFont(family, height, form.dpi, bold, OUT_OUTLINE_PRECIS, form.chosenCharset);
 }
 
 SIZE MeasureText(HWND hwnd, HFONT font) {

@@ -12,7 +12,8 @@ namespace kestrum::win32 {
 struct FormFonts {
     HFONT normal = nullptr;
     HFONT bold = nullptr;
-    std::wstring family;  // the one installed, or what the font mapper gets
+    std::wstring family;             // the one installed, or what the font mapper gets
+    BYTE charset = DEFAULT_CHARSET;  // the one asked for with the family
 };
 // The fonts for the form's family, height and dpi.
 FormFonts MakeFormFonts(const FormWindow& form);

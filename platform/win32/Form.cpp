@@ -290,6 +290,7 @@ void LayOutForm(FormWindow& form) {
     form.font = fresh.normal;
     form.boldFont = fresh.bold;
     form.chosenFamily = fresh.family;
+    form.chosenCharset = fresh.charset;
     // Fonts first: a label that fits its text measures it in the new font.
     EnumChildWindows(
         form.hwnd,

@@ -21,7 +21,8 @@ struct FormWindow {
     int fontHeight = 0;       // character height at 96 dpi
     HFONT font = nullptr;     // owned by the form
     HFONT boldFont = nullptr;
-    std::wstring chosenFamily;  // the family the fonts were made of
+    std::wstring chosenFamily;             // the family the fonts were made of
+    BYTE chosenCharset = DEFAULT_CHARSET;  // and the character set they asked for
     TColor color = clBtnFace;
     HBRUSH brush = nullptr;  // for a colour that is no system colour
     bool visible = false;

@@ -1,6 +1,6 @@
 // The form's look: sizes at 96 dpi scaled in one place when the dpi changes,
-// the faces it draws with, the colours that labels and radio buttons are
-// painted in, and the lines of a message box.
+// the faces it draws with in each language, the colours that labels and radio
+// buttons are painted in, and the lines of a message box.
 #include <gtest/gtest.h>
 
 #include "platform/win32/ControlRecord.h"
@@ -9,7 +9,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
+
+#include "texts/Texts.h"
 
 namespace kestrum {
 namespace {
@@ -255,6 +259,98 @@ TEST(Fonts, AFamilyThatCannotDrawTheTextsGivesWayToOneThatCan) {
         // captions of the layout.
         EXPECT_TRUE(HasVariablePitch(Hwnd(*caption)));
     }
+}
+
+// Whether the backslash, as the window's font draws it on the screen, leans
+// as one does: the ink of its top rows lies left of that of its bottom rows.
+// A yen sign stands upright.
+bool DrawsABackslash(HWND hwnd) {
+    constexpr int side = 64;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = side;
+    info.bmiHeader.biHeight = -side;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    const RECT all{0, 0, side, side};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 4, 4, L"\\", 1);
+    GdiFlush();
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    const auto inked = [&](int x, int y) { return (pixels[y * side + x] & 0xFF) < 0x80; };
+    int top = side, bottom = -1;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if (inked(x, y)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    // The mean column of the ink in a band of rows.
+    const auto middle = [&](int from, int to) {
+        double sum = 0;
+        int count = 0;
+        for (int y = from; y <= to; ++y) {
+            for (int x = 0; x < side; ++x) {
+                if (inked(x, y)) {
+                    sum += x;
+                    ++count;
+                }
+            }
+        }
+        return count ? sum / count : 0.0;
+    };
+    const int quarter = (bottom - top) / 4;
+    const double shift = middle(bottom - quarter, bottom) - middle(top, top + quarter);
+    const bool leans = bottom - top >= 4 && shift >= 1.5 && shift >= (bottom - top) / 4.0;
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return leans;
+}
+
+// A Japanese face draws the backslash of a path as a yen sign, as Japanese
+// Windows does: in Japanese the form keeps the Japanese face it asks for, in
+// English it draws in a Latin one, also where a label takes a height of its
+// own or shrinks to fit. (The test prefix maps the English face to DejaVu
+// Sans, fonts-dejavu-core.)
+TEST(Fonts, InEnglishAPathsBackslashIsNoYenSign) {
+    struct Case {
+        Language language;
+        bool backslashIsYen;
+    };
+    for (const Case c : {Case{Language::Japanese, true}, Case{Language::English, false}}) {
+        SCOPED_TRACE(c.language == Language::Japanese ? "Japanese" : "English");
+        SetTextLanguage(c.language);
+        TForm form;
+        form.SetFont("MS UI Gothic", 15);
+        const char* path = "C:\\rom\\firmware.bin";
+        auto* plain = new TLabel(&form);
+        plain->SetAutoSize(true);
+        plain->SetCaption(path);
+        auto* small = new TLabel(&form);
+        small->SetFontHeight(10);
+        auto* fitted = new TLabel(&form);
+        fitted->SetFitWidth(plain->Width() * 3 / 4);
+        for (TLabel* label : {plain, small, fitted}) {
+            label->SetAutoSize(true);
+            label->SetCaption(path);
+            EXPECT_EQ(DrawsABackslash(Hwnd(*label)), !c.backslashIsYen);
+        }
+        EXPECT_LT(fitted->Width(), plain->Width());  // drawn in a smaller font of its own
+    }
+    SetTextLanguage(Language::Japanese);
 }
 
 TEST(Colours, LabelsEditsAndRadioButtonsPaintInTheirControlsColour) {
