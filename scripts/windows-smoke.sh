@@ -5,15 +5,25 @@
 # picture of the window, closes it and checks with reg query that the six
 # settings, the reading and the fill byte, and the history were stored with
 # their types.
-#   scripts/windows-smoke.sh [--shot FILE] [--image-shot FILE] [BUILD_DIR]
+#   scripts/windows-smoke.sh [--scale2] [--shot FILE] [--image-shot FILE] [BUILD_DIR]
 # BUILD_DIR is the Windows build (default build/windows); the picture goes to
 # FILE (default docs/screenshot-windows.png, the README's). --image-shot also
 # sums the demo bytes as an Intel HEX image and takes its picture (the
-# README's docs/screenshot-image-windows.png).
+# README's docs/screenshot-image-windows.png). --scale2 runs it all at 200 %
+# (192 dpi, on a screen twice 1366x768), for the README's
+# docs/screenshot-windows-2x.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
+dpi=96
+if [ "${1:-}" = --scale2 ]; then
+  dpi=192
+  # A screen of its own, large enough for the window at that scale.
+  export WINE_PREFIX_SCREEN=2732x1536x24
+  [ -z "${DISPLAY:-}" ] || echo "windows-smoke: --scale2 uses the display $DISPLAY as it is" >&2
+  shift
+fi
 shot=$repo/docs/screenshot-windows.png
 if [ "${1:-}" = --shot ]; then
   shot=$2
@@ -44,9 +54,19 @@ fail() {
 # The window asks for "MS UI Gothic", in English for "Segoe UI", which only
 # Windows has (also in a prefix of the caller's own).
 wine_prefix_fonts || exit 1
+# The dpi of the screen, as Windows' display settings give it; Wine reads it
+# when a program starts. A prefix of the caller's gets the usual 96 back.
+set_dpi() {
+  local key
+  for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
+    "$WINE" reg add "$key" /v LogPixels /t REG_DWORD /d "$1" /f </dev/null >/dev/null 2>&1 ||
+      fail "could not set the dpi in $key"
+  done
+}
+[ "$dpi" = 96 ] || set_dpi "$dpi"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"; wine_prefix_end' EXIT
+trap 'rm -rf "$work"; [ "$dpi" = 96 ] || set_dpi 96; wine_prefix_end' EXIT
 # The program runs in the file's folder and the name is typed without one; it
 # is summed and stored by its full name, which the field shows from the sum on.
 # In a prefix of our own that folder is C:\rom, as on a user's machine,

@@ -9,7 +9,8 @@
 #   wine_prefix_start [--x]     # boots; removes the prefix when the shell exits
 #   "$WINE" program.exe ...     # or ctest, with the toolchain's emulator
 #
-# --x also starts Xvfb on a free display, for programs that open windows.
+# --x also starts Xvfb on a free display, for programs that open windows; its
+# screen is 1280x800x24 unless WINE_PREFIX_SCREEN names another size.
 # A WINEPREFIX that is already booted (it holds system.reg) is used as it is and
 # left in place, so nested calls share the prefix of the outer one.
 # wine_prefix_find only sets WINE (the loader) and returns 1 when there is none.
@@ -46,7 +47,8 @@ wine_prefix_start() {
     local fifo number=""
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${WINE_PREFIX_SCREEN:-1280x800x24}" -nolisten tcp 3>"$fifo" \
+      >/dev/null 2>&1 &
     _wine_prefix_xvfb=$!
     read -r -t 30 number <"$fifo" || true
     rm -f "$fifo"
