@@ -148,6 +148,9 @@ private:
     void ShowFilled();
     void ShowImageFailure(const std::string& text);
     void ShowImageData(const TImageInfo& info);
+    // The size rows' values right of their titles, the last address's too
+    // unless an image's range takes its row.
+    void PlaceSizeValues(bool withLastAddress);
     // The size and last address of a file of size bytes; a size below 0 clears them.
     void ShowFileSize(std::int64_t size);
     // The checksum forms of the total; nothing clears them.

@@ -84,28 +84,26 @@ void TFormKestrum::SetReadingIndex(int index) {
 
 void TFormKestrum::ShowImageInfo(const TPreview& preview) {
     LabelFillTitle->SetFontColor(preview.FillWrong ? clRed : clWindowText);
-    // The range's value starts right of its short title; the size's right of
-    // the longer "最終アドレス：".
     const bool image = preview.Image.has_value() || !preview.ImageFailure.empty();
-    int valueLeft = LabelFileSize->Left();
-    if (image) {
-        // Right of the range's title, also where a language's is longer.
-        LabelLastAddrTitle->SetFitWidth(0);
-        LabelLastAddrTitle->SetCaption(msg::kCaptionRange);
-        valueLeft = std::max(kRangeValueLeft,
-                             LabelLastAddrTitle->Left() + LabelLastAddrTitle->Width() + kTitleGap);
-    }
-    LabelLastAddr->SetBounds(valueLeft, LabelLastAddr->Top(), LabelLastAddr->Width(),
-                             LabelLastAddr->Height());
-    LabelLastAddr->SetFitWidth(kTextRight - valueLeft);
     LabelAddrLimit->SetAccessibleName("");
     if (!image) {
-        LabelLastAddrTitle->SetFitWidth(valueLeft - kTitleGap - LabelLastAddrTitle->Left());
+        // The size's and the last address's values start right of the
+        // longer "最終アドレス：".
         LabelSizeTitle->SetCaption(msg::kCaptionSize);
         LabelLastAddrTitle->SetCaption(msg::kCaptionLastAddress);
+        PlaceSizeValues(true);
         ShowFileSize(preview.FileSize);
         return;
     }
+    // The range's value starts right of its short title, also where a
+    // language's is longer.
+    LabelLastAddrTitle->SetFitWidth(0);
+    LabelLastAddrTitle->SetCaption(msg::kCaptionRange);
+    const int valueLeft = std::max(
+        kRangeValueLeft, LabelLastAddrTitle->Left() + LabelLastAddrTitle->Width() + kTitleGap);
+    LabelLastAddr->SetBounds(valueLeft, LabelLastAddr->Top(), LabelLastAddr->Width(),
+                             LabelLastAddr->Height());
+    LabelLastAddr->SetFitWidth(kTextRight - valueLeft);
     LabelAddrLimit->SetCaption("");  // an image's addresses reach all of it
     if (!preview.Image) {
         // Why it cannot be read, on both rows' width.
@@ -113,12 +111,14 @@ void TFormKestrum::ShowImageInfo(const TPreview& preview) {
         LabelLastAddrTitle->SetCaption("");
         LabelFileSize->SetCaption("");
         LabelFileSize->SetAccessibleName("");
+        PlaceSizeValues(false);
         ShowImageFailure(preview.ImageFailure);
         return;
     }
     const TImageInfo& info = *preview.Image;
     const char* shortName = Text(ReadingOf(info.Format).ShortName);
     LabelSizeTitle->SetCaption(shortName);
+    PlaceSizeValues(false);
     LabelFileSize->SetCaption(Text(info.DataBytes == 1 ? TextId::kByteCountOne : TextId::kByteCount,
                                    {FormatDecimal(static_cast<std::int64_t>(info.DataBytes))}));
     LabelLastAddrTitle->SetCaption(msg::kCaptionRange);

@@ -2,10 +2,13 @@
 // address, and the checksum forms of a total, each value selectable and named
 // for screen readers. Pixels at 96 dpi; the smaller font keeps the longest
 // values inside the free areas.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/FormKestrum.h"
 #include "engine/Checksum.h"
@@ -114,6 +117,25 @@ void TFormKestrum::CreateInfoControls() {
     }
     ShowFileSize(-1);
     ShowChecksums(std::nullopt);
+}
+
+// The values of the size rows start at the design's place right of their
+// titles, or, where a title drawn at the legible floor is still wider than
+// its room (a longer language's, in a wide face), that much further right.
+void TFormKestrum::PlaceSizeValues(bool withLastAddress) {
+    std::vector<std::pair<TLabel*, TLabel*>> rows = {{LabelSizeTitle, LabelFileSize}};
+    if (withLastAddress) {
+        rows.emplace_back(LabelLastAddrTitle, LabelLastAddr);
+    }
+    int left = kInfoValueLeft;
+    for (const auto& [title, value] : rows) {
+        title->SetFitWidth(kInfoValueLeft - kTitleGap - kInfoLeft);
+        left = std::max(left, title->Left() + title->Width() + kTitleGap);
+    }
+    for (const auto& [title, value] : rows) {
+        value->SetBounds(left, value->Top(), value->Width(), value->Height());
+        value->SetFitWidth(kInfoRight - left);
+    }
 }
 
 void TFormKestrum::ShowFileSize(std::int64_t size) {

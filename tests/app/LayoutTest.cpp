@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "WindowFixture.h"
 #include "platform/qt/QtNative.h"
@@ -150,6 +151,14 @@ void ExpectAllFit(TFormKestrum& form, const std::string& trace) {
         }
     }
     ASSERT_GT(controls.size(), 30u);
+    // A title keeps a gap before its value, also where it could shrink no further.
+    for (const auto& [title, value] : {std::pair(form.LabelSizeTitle, form.LabelFileSize),
+                                       std::pair(form.LabelLastAddrTitle, form.LabelLastAddr)}) {
+        if (!title->Caption().empty()) {
+            EXPECT_LE(title->Left() + title->Width() + 4, value->Left())
+                << title->Caption() << trace;
+        }
+    }
     for (QWidget* a : controls) {
         SCOPED_TRACE(a->objectName().toStdString() + trace);
         EXPECT_TRUE(window->rect().contains(a->geometry()));

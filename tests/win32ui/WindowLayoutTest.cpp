@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/FormKestrum.h"
@@ -114,6 +115,11 @@ void ExpectAllFit(TFormKestrum& form, UINT dpi) {
         }
     }
     ASSERT_GT(controls.size(), 30u);
+    // A title keeps a gap before its value, also where it could shrink no further.
+    for (const auto& [title, value] : {std::pair(form.LabelSizeTitle, form.LabelFileSize),
+                                       std::pair(form.LabelLastAddrTitle, form.LabelLastAddr)}) {
+        EXPECT_LE(title->Left() + title->Width() + 4, value->Left()) << title->Caption();
+    }
     const int smallest = Scale(kSmallestText, dpi);
     for (HWND a : controls) {
         TControl* control = TControl::FromNative(a);
