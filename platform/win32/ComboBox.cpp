@@ -1,7 +1,8 @@
 // TComboBox over a drop-down combo box, editable (CBS_DROPDOWN) or list-only
 // (CBS_DROPDOWNLIST, which the control takes only when it is made), with its
-// item list as TStrings.
+// item list as TStrings; its open list shows every entry whole (ComboList.cpp).
 #include "platform/common/Shared.h"
+#include "platform/win32/ComboList.h"
 #include "platform/win32/ControlRecord.h"
 #include "platform/win32/Dpi.h"
 
@@ -112,8 +113,11 @@ TComboBox::TComboBox(TWinControl* parent, TComboBoxStyle style)
                 SetWindowTextUtf8(box, ItemText(box, picked));
             }
             Fire(OnChange);
+        } else if (code == CBN_DROPDOWN) {
+            WidenDroppedList(Hwnd(*this), kDroppedRows);
         }
     };
+    ShowCutEntriesWhole(Hwnd(*this));
     // The height given to a drop-down combo box is that of the open list;
     // the closed box takes its height from the font.
     record.place = [this](UINT dpi) {
