@@ -207,12 +207,6 @@ class WindowLayoutTest : public ProgramWindowTest,
 // much as it needs.
 TEST_P(WindowLayoutTest, LongestTextsAreWholeLegibleAndApart) {
     auto form = OpenWindow(GetParam().language);
-    const UINT dpi = GetParam().dpi;
-    if (dpi != WindowDpi(Hwnd(*form))) {
-        RECT suggested{0, 0, 0, 0};
-        SendMessageW(Hwnd(*form), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                     reinterpret_cast<LPARAM>(&suggested));
-    }
     const std::string hex = "0123456789ABCDEF";
     for (std::size_t i = 0; i < form->LabelCksum.size(); ++i) {
         TLabel* value = form->LabelCksum[i];
@@ -227,10 +221,19 @@ TEST_P(WindowLayoutTest, LongestTextsAreWholeLegibleAndApart) {
     form->LabelCheckComputed->SetCaption(
         Text(TextId::kCheckComputedValue, {WidestText(*form->LabelCheckComputed, hex, 16, false)}));
     const std::string longest = WidestText(*form->LabelSumDec, "0123456789", 20, true);
-    for (const std::string& decimal : {std::string("4232867"), longest}) {
+    form->LabelSumDec->SetCaption(longest);
+    form->LabelSumHex->SetCaption(WidestText(*form->LabelSumHex, hex, 17, true));
+    // Shown at 96 dpi, then at the case's: every text is measured anew, and
+    // "Hex:" follows the total's new width.
+    const UINT dpi = GetParam().dpi;
+    if (dpi != WindowDpi(Hwnd(*form))) {
+        RECT suggested{0, 0, 0, 0};
+        SendMessageW(Hwnd(*form), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+    }
+    for (const std::string& decimal : {longest, std::string("4232867"), longest}) {
         SCOPED_TRACE(decimal);
         form->LabelSumDec->SetCaption(decimal);
-        form->LabelSumHex->SetCaption(WidestText(*form->LabelSumHex, hex, 17, true));
         const int decimalRight = form->LabelSumDec->Left() + form->LabelSumDec->Width();
         EXPECT_EQ(form->Label7->Left(), std::max(320, decimalRight + 8));
         EXPECT_EQ(form->LabelSumHex->Left(), form->Label7->Left() + 40);
