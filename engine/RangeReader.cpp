@@ -22,6 +22,8 @@ struct TRangeWork {
     bool rotating;  // asked only where the system cannot tell what its cache holds
     const TBlockSink& sink;
     TSumMonitor* monitor;
+    const std::function<void()>& shortReadSink;
+    std::size_t blockBytes;
     std::atomic<std::uint64_t> next{0};  // offset of the next block to take
     std::atomic<bool> shortRead{false};
     std::mutex failureLock{};
@@ -57,12 +59,13 @@ std::size_t ReadBlock(TRangeWork& work, std::int64_t at, std::uint8_t* data, std
 
 void ReadBlocks(TRangeWork& work, int reader, const TPageBuffer& buffer) {
     while (!ShouldStop(work, reader)) {
-        const std::uint64_t offset = work.next.fetch_add(kSumBlockBytes, std::memory_order_relaxed);
+        const std::uint64_t offset =
+            work.next.fetch_add(work.blockBytes, std::memory_order_relaxed);
         if (offset >= work.bytes) {
             break;
         }
         const auto want =
-            static_cast<std::size_t>(std::min<std::uint64_t>(work.bytes - offset, kSumBlockBytes));
+            static_cast<std::size_t>(std::min<std::uint64_t>(work.bytes - offset, work.blockBytes));
         // Any shortfall (end of file, read error, a file that shrank meanwhile)
         // fails the whole range: a partial total is never a result.
         if (ReadBlock(work, work.begin + static_cast<std::int64_t>(offset), buffer.Data(), want) !=
@@ -73,6 +76,9 @@ void ReadBlocks(TRangeWork& work, int reader, const TPageBuffer& buffer) {
                 work.failure = reason;
             }
             work.shortRead.store(true, std::memory_order_relaxed);
+            if (work.shortReadSink) {
+                work.shortReadSink();
+            }
             break;
         }
         work.sink(reader, offset, buffer.Data(), want);
@@ -93,11 +99,26 @@ int ReadersFor(std::uint64_t bytes) {
 
 bool ReadRange(THandle file, std::int64_t begin, std::uint64_t bytes, int readers,
                const TBlockSink& sink, TSumMonitor* monitor, std::string* failure) {
-    const std::uint64_t blocks = (bytes + kSumBlockBytes - 1) / kSumBlockBytes;
+    TRangeOptions options;
+    options.Monitor = monitor;
+    options.Failure = failure;
+    return ReadRange(file, begin, bytes, readers, sink, options);
+}
+
+bool ReadRange(THandle file, std::int64_t begin, std::uint64_t bytes, int readers,
+               const TBlockSink& sink, const TRangeOptions& options) {
+    const std::size_t blockBytes = options.BlockBytes;
+    const std::uint64_t blocks = (bytes + blockBytes - 1) / blockBytes;
     readers = static_cast<int>(
         std::clamp<std::uint64_t>(blocks, 1, static_cast<std::uint64_t>(std::max(readers, 1))));
-    TRangeWork work{file, begin,  bytes, readers > kDiskReaders && FileOnRotatingDisk(file),
-                    sink, monitor};
+    TRangeWork work{file,
+                    begin,
+                    bytes,
+                    readers > kDiskReaders && FileOnRotatingDisk(file),
+                    sink,
+                    options.Monitor,
+                    options.ShortRead,
+                    blockBytes};
     FileAdviseSequential(file);
 
     // Every buffer is made here, so that a lack of memory fails the call
@@ -105,7 +126,7 @@ bool ReadRange(THandle file, std::int64_t begin, std::uint64_t bytes, int reader
     std::vector<TPageBuffer> buffers;
     buffers.reserve(static_cast<std::size_t>(readers));
     for (int i = 0; i < readers; ++i) {
-        buffers.emplace_back(kSumBlockBytes);
+        buffers.emplace_back(blockBytes);
     }
     std::vector<std::thread> helpers;
     helpers.reserve(static_cast<std::size_t>(readers - 1));
@@ -122,8 +143,8 @@ bool ReadRange(THandle file, std::int64_t begin, std::uint64_t bytes, int reader
     for (std::thread& helper : helpers) {
         helper.join();
     }
-    if (failure != nullptr) {
-        *failure = work.failure;
+    if (options.Failure != nullptr) {
+        *options.Failure = work.failure;
     }
     return !work.shortRead.load(std::memory_order_relaxed);
 }

@@ -32,9 +32,10 @@ int ReadersFor(std::uint64_t bytes);
 
 // Called on the reading thread with the block it read: reader is 0 for the
 // calling thread, 1 ... readers - 1 for the others; offset is the block's
-// from the range's start. Must not throw.
-using TBlockSink = std::function<void(int reader, std::uint64_t offset, const std::uint8_t* bytes,
-                                      std::size_t count)>;
+// from the range's start. The bytes are the reader's own buffer until the
+// sink returns, which may write over them. Must not throw.
+using TBlockSink =
+    std::function<void(int reader, std::uint64_t offset, std::uint8_t* bytes, std::size_t count)>;
 
 // Reads bytes bytes of file from begin on, in blocks of kSumBlockBytes handed
 // out in file order, on as many as readers threads (the calling one among
@@ -50,6 +51,19 @@ using TBlockSink = std::function<void(int reader, std::uint64_t offset, const st
 bool ReadRange(THandle file, std::int64_t begin, std::uint64_t bytes, int readers,
                const TBlockSink& sink, TSumMonitor* monitor = nullptr,
                std::string* failure = nullptr);
+
+// ReadRange with the rest of what a reading may be given.
+struct TRangeOptions {
+    TSumMonitor* Monitor = nullptr;
+    std::string* Failure = nullptr;
+    // Called on the thread whose read fell short: a sink that waits for the
+    // blocks before its own learns that one of them will never come.
+    std::function<void()> ShortRead;
+    // Each reader's buffer, and what it reads at a time.
+    std::size_t BlockBytes = kSumBlockBytes;
+};
+bool ReadRange(THandle file, std::int64_t begin, std::uint64_t bytes, int readers,
+               const TBlockSink& sink, const TRangeOptions& options);
 
 // Throws the failure of a range [.., end) that could not be read whole
 // (ReadRange's failure): ESumError(kBadEnd) where it ends past the end of the
