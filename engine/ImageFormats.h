@@ -53,8 +53,10 @@ struct TReading {
     std::string (*OverlapText)(const TImageSource& source, std::uint64_t first,
                                std::uint64_t second);
     // A text format's line as one of several threads reads it
-    // (ParallelText); nullptr: the parser alone reads the file.
+    // (ParallelText), and its most common lines read the quick way;
+    // nullptr: the parser alone reads the file.
     TChunkLine ChunkLine = nullptr;
+    TChunkLines ChunkLines = nullptr;
 };
 
 inline constexpr std::array kReadings = {
@@ -66,11 +68,11 @@ inline constexpr std::array kReadings = {
     TReading{TImageChoice::IntelHex, TImageFormat::IntelHex, "ihex", TextId::kFormatIntelHex,
              TextId::kFormatIntelHex, TextId::kFormatIntelHex, ParseIntelHex,
              TRecognition::FirstLine, HasIntelHexShape, ".hex .ihx .ihex .mcs", TextDataLimit,
-             RecordsOverlapText, IntelHexChunkLine},
+             RecordsOverlapText, IntelHexChunkLine, IntelHexChunkLines},
     TReading{TImageChoice::SRecord, TImageFormat::SRecord, "srec", TextId::kFormatSRecordFull,
              TextId::kFormatSRecord, TextId::kFormatSRecord, ParseSRecord, TRecognition::FirstLine,
              HasSRecordShape, ".s19 .s28 .s37 .srec .mot", TextDataLimit, RecordsOverlapText,
-             SRecordChunkLine},
+             SRecordChunkLine, SRecordChunkLines},
     TReading{TImageChoice::Elf, TImageFormat::Elf, "elf", TextId::kFormatElf, TextId::kFormatElf,
              TextId::kFormatElf, ParseElf, TRecognition::FirstBytes, IsElfMagic, ".elf .axf .out",
              WholeFileLimit, ElfPiecesOverlapText},

@@ -2,6 +2,7 @@
 // of hexadecimal digits; all bytes of a record add up to 0 modulo 256.
 #include <algorithm>
 
+#include "engine/HexPairs.h"
 #include "engine/ImageMessages.h"
 #include "engine/ImageParsers.h"
 #include "engine/Messages.h"
@@ -145,6 +146,53 @@ bool IntelHexChunkLine(TTextChunk& chunk, std::string_view line) {
         default:
             return true;  // a start address: no data
     }
+}
+
+std::size_t IntelHexChunkLines(TTextChunk& chunk, const char* text, std::size_t n) {
+    std::size_t pos = 0;
+    alignas(16) std::uint8_t record[RecordPairsRoom(5 + 255)];
+    while (!chunk.Ended && n - pos > 2 && text[pos] == ':') {
+        const char* line = text + pos;
+        const int count = PairValue(line + 1);
+        if (count <= 0) {
+            break;
+        }
+        const std::size_t pairs = 5 + static_cast<std::size_t>(count);
+        const std::size_t length = 1 + 2 * pairs;
+        // Whole steps of digits from the line's on, and its line end.
+        if (std::max(1 + RecordPairsReach(pairs), length + 2) > n - pos) {
+            break;
+        }
+        std::size_t next = pos + length + 1;
+        if (line[length] == '\r' && line[length + 1] == '\n') {
+            ++next;
+        } else if (line[length] != '\n') {
+            break;
+        }
+        unsigned sum = 0;
+        if (!DecodeRecordPairs(line + 1, pairs, record, sum) || (sum & 0xFF) != 0 ||
+            record[3] != kData) {
+            break;
+        }
+        const std::uint64_t offset = std::uint64_t{record[1]} << 8 | record[2];
+        const auto bytes = static_cast<std::size_t>(count);
+        if ((!chunk.SetsBase || !chunk.Linear) && offset + bytes > 0x10000) {
+            break;
+        }
+        const std::uint64_t address = chunk.SetsBase ? chunk.Base + offset : offset;
+        if (address + bytes - 1 > 0xFFFFFFFFu) {
+            break;
+        }
+        if (bytes == 16) {
+            std::memcpy(chunk.Place(), record + 4, 16);  // nearly every record
+        } else {
+            std::memcpy(chunk.Place(), record + 4, bytes);
+        }
+        chunk.Placed(address, bytes, !chunk.SetsBase);
+        chunk.Filled = true;
+        pos = next;
+    }
+    return pos;
 }
 
 }  // namespace kestrum

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,6 +21,19 @@ namespace kestrum {
 namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// How long a reader watches for its turn, and how many times it tries for
+// the join's lock, before it sleeps: the waits are of microseconds mostly,
+// which going to sleep and being woken would make many times as long.
+constexpr std::chrono::microseconds kSpin{50};
+constexpr int kLockSpins = 1000;
+
+// What a reader reads at a time: a quarter of a raw sum's block, as the
+// readers' buffers count among the image's memory, and a join every few
+// microseconds is not yet what holds them up.
+std::size_t TextBlockBytes() {
+    return kSumBlockBytes / 4;
+}
 
 bool IsTrailingBlank(char c) {
     return c == '\r' || c == ' ' || c == '\t';
@@ -53,18 +66,29 @@ std::size_t AfterLastLineEnd(const char* text, std::size_t n) {
     return kNone;
 }
 
+// How a format's lines are read into a stretch: the quick way where they
+// have the common shape, else one by one.
+struct TLineReading {
+    TChunkLine line;
+    TChunkLines lines;
+};
+
 // Reads whole lines into the stretch as the line reader hands them out (an
 // LF, a CR LF or a CR alone ends each; the last may have none where the file
 // ends), without their line end and trailing blanks, passing over blank
 // ones. False when a line is too long for a record or the format's line says
 // no.
 bool ReadLines(const char* text, std::size_t n, bool fileStart, TTextChunk& chunk,
-               TChunkLine readLine) {
+               TLineReading reading) {
     std::size_t pos = 0;
     if (fileStart && n >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
         pos = 3;  // a UTF-8 byte order mark before the first line
     }
     while (pos < n) {
+        pos += reading.lines(chunk, text + pos, n - pos);
+        if (pos == n) {
+            break;
+        }
         const char* start = text + pos;
         const auto* lf = static_cast<const char*>(std::memchr(start, '\n', n - pos));
         std::size_t length = lf ? static_cast<std::size_t>(lf - start) : n - pos;
@@ -81,7 +105,8 @@ bool ReadLines(const char* text, std::size_t n, bool fileStart, TTextChunk& chun
         if (length == 0) {
             continue;
         }
-        if (length > TLineReader::kMaxLine || !readLine(chunk, std::string_view(start, length))) {
+        if (length > TLineReader::kMaxLine ||
+            !reading.line(chunk, std::string_view(start, length))) {
             return false;
         }
     }
@@ -89,33 +114,47 @@ bool ReadLines(const char* text, std::size_t n, bool fileStart, TTextChunk& chun
 }
 
 // What a block leaves to the join: the start of its first line, which began
-// in the block before, the stretch of its whole lines, and the start of its
-// last line, which ends in the block after.
+// in the block before, the start of its last line, which ends in the block
+// after, and the stretch of its whole lines, decoded in place of their text.
 struct TBlockPart {
-    explicit TBlockPart(std::size_t capacity) : chunk(capacity) {}
+    explicit TBlockPart(std::uint8_t* out) : chunk(out) {}
     std::string head;
     std::string tail;
     TTextChunk chunk;
+    std::size_t at = 0;  // where its bytes go in the image, once joined
 };
 
-// The stretches joined in file order, as the blocks come in from the
-// readers; each block's bytes are copied to their place by the thread that
-// joined it, outside the lock.
+// The stretches joined in file order as the blocks come in from the readers.
+// A reader, once its block's lines are read, waits until the blocks before
+// it have been joined, which tells where its bytes go, and copies them to
+// their place in the image while they are still in its core's cache. The
+// readers take their blocks in file order, so a reader waits only for those
+// that others are reading at the same time, and the blocks held back are no
+// more than the readers.
 class TJoin {
 public:
-    TJoin(std::size_t blocks, std::uint64_t fileSize, TChunkLine readLine, int readers)
-        : parts_(blocks), readLine_(readLine), ahead_(2 * static_cast<std::size_t>(readers)) {
+    TJoin(std::size_t blocks, std::uint64_t fileSize, TLineReading reading)
+        : parts_(blocks, nullptr), reading_(reading) {
         bytes_.resize(static_cast<std::size_t>(std::min(TextDataLimit(fileSize), kMaxImageBytes)));
     }
 
     bool Odd() const { return odd_.load(std::memory_order_relaxed); }
-    void MarkOdd() { odd_.store(true, std::memory_order_relaxed); }
 
-    void Read(std::size_t index, const char* text, std::size_t n) {
+    // Leaves the file to the parser: also where a block before one that
+    // waits will never come, as its read fell short.
+    void MarkOdd() {
+        {
+            const std::lock_guard lock(mutex_);
+            odd_.store(true, std::memory_order_relaxed);
+        }
+        joinMoved_.notify_all();
+    }
+
+    void Read(std::size_t index, std::uint8_t* bytes, std::size_t n) {
         if (Odd()) {
             return;
         }
-        WaitForTheJoin(index);
+        const char* text = reinterpret_cast<const char*>(bytes);
         const bool first = index == 0;
         const bool last = index + 1 == parts_.size();
         const std::size_t head = first ? 0 : AfterFirstLineEnd(text, n);
@@ -124,14 +163,20 @@ public:
             MarkOdd();  // a line longer than a block
             return;
         }
-        std::unique_ptr<TBlockPart> part = Spare();
-        part->head.assign(text, head);
-        part->tail.assign(text + tail, n - tail);
-        if (!ReadLines(text + head, tail - head, first, part->chunk, readLine_)) {
-            MarkOdd();
-            return;
+        try {
+            TBlockPart part(bytes);
+            part.head.assign(text, head);
+            part.tail.assign(text + tail, n - tail);
+            if (!ReadLines(text + head, tail - head, first, part.chunk, reading_)) {
+                MarkOdd();
+                return;
+            }
+            if (JoinedInTurn(index, part)) {
+                std::memcpy(bytes_.data() + part.at, part.chunk.Bytes(), part.chunk.Used());
+            }
+        } catch (const std::bad_alloc&) {
+            MarkOdd();  // the parser then says so where it is told
         }
-        Joined(index, std::move(part));
     }
 
     // The image, once every block has been joined.
@@ -150,67 +195,81 @@ private:
         bool Ended = false;
     };
 
-    void Joined(std::size_t index, std::unique_ptr<TBlockPart> part) {
-        std::vector<std::pair<std::unique_ptr<TBlockPart>, std::size_t>> copies;
+    // Hands the part to the join, joins what has come in file order, and
+    // waits until the part itself has been joined; false where the file is
+    // left to the parser.
+    bool JoinedInTurn(std::size_t index, TBlockPart& part) {
         {
-            const std::lock_guard lock(mutex_);
-            parts_[index] = std::move(part);
-            while (next_ < parts_.size() && parts_[next_] && !Odd()) {
-                std::unique_ptr<TBlockPart> joined = std::move(parts_[next_]);
-                ++next_;
-                if (next_ > 1) {
-                    // The line that runs across the two blocks, read here.
-                    const std::string across = std::move(tail_) + joined->head;
-                    TTextChunk line(across.size() / 2 + 1);
-                    if (!ReadLines(across.data(), across.size(), false, line, readLine_) ||
-                        !Add(line)) {
-                        MarkOdd();
-                        break;
-                    }
-                    std::memcpy(bytes_.data() + placed_ - line.Used(), line.Bytes(), line.Used());
-                }
-                tail_ = std::move(joined->tail);
-                if (!Add(joined->chunk)) {
-                    MarkOdd();
-                    break;
-                }
-                const std::size_t at = placed_ - joined->chunk.Used();
-                copies.emplace_back(std::move(joined), at);
+            bool held = mutex_.try_lock();
+            for (int spin = 0; spin < kLockSpins && !held; ++spin) {
+                held = mutex_.try_lock();
+            }
+            if (!held) {
+                mutex_.lock();
+            }
+            const std::lock_guard lock(mutex_, std::adopt_lock);
+            parts_[index] = &part;
+            const std::size_t before = next_;
+            JoinInOrder();
+            if (next_ != before || Odd()) {
+                joined_.store(next_, std::memory_order_release);
+                joinMoved_.notify_all();
             }
         }
-        joinMoved_.notify_all();
-        for (auto& [joined, at] : copies) {
-            std::memcpy(bytes_.data() + at, joined->chunk.Bytes(), joined->chunk.Used());
-            joined->chunk.Clear();
-            const std::lock_guard lock(mutex_);
-            spare_.push_back(std::move(joined));
+        // The blocks before this one are being read by the other readers
+        // just now.
+        const auto spinUntil = std::chrono::steady_clock::now() + kSpin;
+        for (int spin = 1; !Odd(); ++spin) {
+            if (joined_.load(std::memory_order_acquire) > index) {
+                return true;  // its place settled before joined_ moved past it
+            }
+            if (spin % 256 == 0 && std::chrono::steady_clock::now() > spinUntil) {
+                break;
+            }
         }
-    }
-
-    // A reader that got far ahead of the join (the one that holds the block
-    // to join next may have been kept from running) waits for it, so that
-    // the parts waiting to be joined stay few. The block to join next never
-    // comes where its read failed: then no reader waits any longer.
-    void WaitForTheJoin(std::size_t index) {
         std::unique_lock lock(mutex_);
-        if (!waitsEnded_ && !joinMoved_.wait_for(lock, std::chrono::milliseconds(200),
-                                                 [&] { return index < next_ + ahead_ || Odd(); })) {
-            waitsEnded_ = true;
+        joinMoved_.wait(lock, [&] { return next_ > index || Odd(); });
+        if (next_ <= index) {
+            parts_[index] = nullptr;  // never to be joined now
+        }
+        return next_ > index && !Odd();
+    }
+
+    // Joins the parts that follow on from those joined, under the lock. A
+    // lack of memory leaves the file to the parser, with no part left
+    // behind that its reader no longer keeps.
+    void JoinInOrder() {
+        try {
+            JoinWhatCame();
+        } catch (const std::bad_alloc&) {
+            odd_.store(true, std::memory_order_relaxed);
         }
     }
 
-    // A block's part from those whose bytes are in place, so that their
-    // buffers' pages are touched once; a new one while every one waits.
-    std::unique_ptr<TBlockPart> Spare() {
-        {
-            const std::lock_guard lock(mutex_);
-            if (!spare_.empty()) {
-                std::unique_ptr<TBlockPart> part = std::move(spare_.back());
-                spare_.pop_back();
-                return part;
+    void JoinWhatCame() {
+        while (next_ < parts_.size() && parts_[next_] != nullptr && !Odd()) {
+            TBlockPart& joined = *parts_[next_];
+            if (next_ > 0) {
+                // The line that runs across the two blocks, read here.
+                across_ = std::move(tail_) + joined.head;
+                acrossBytes_.resize(across_.size() / 2 + 1);
+                TTextChunk line(acrossBytes_.data());
+                if (!ReadLines(across_.data(), across_.size(), false, line, reading_) ||
+                    !Add(line)) {
+                    odd_.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                std::memcpy(bytes_.data() + placed_ - line.Used(), line.Bytes(), line.Used());
             }
+            tail_ = std::move(joined.tail);
+            if (!Add(joined.chunk)) {
+                odd_.store(true, std::memory_order_relaxed);
+                return;
+            }
+            joined.at = placed_ - joined.chunk.Used();
+            parts_[next_] = nullptr;
+            ++next_;
         }
-        return std::make_unique<TBlockPart>(kSumBlockBytes / 2 + 1);
     }
 
     // Settles a stretch's addresses, counts and end after the stretches
@@ -249,20 +308,20 @@ private:
         return true;
     }
 
-    std::vector<std::unique_ptr<TBlockPart>> parts_;
-    TChunkLine readLine_;
+    std::vector<TBlockPart*> parts_;  // those come in and not yet joined, on their readers' stacks
+    TLineReading reading_;
     std::atomic<bool> odd_{false};
-    std::size_t ahead_;  // how many blocks a reader may read ahead of the join
     std::mutex mutex_;
     std::condition_variable joinMoved_;
-    bool waitsEnded_ = false;
-    std::size_t next_ = 0;  // the next block to join
-    std::string tail_;      // of the block joined last
+    std::size_t next_ = 0;                // the next block to join
+    std::atomic<std::size_t> joined_{0};  // next_, for a reader to watch without the lock
+    std::string tail_;                    // of the block joined last
+    std::string across_;
+    std::vector<std::uint8_t> acrossBytes_;
     TState state_;
     TImageBytes bytes_;
     std::size_t placed_ = 0;
     std::vector<TImageSegment> runs_;
-    std::vector<std::unique_ptr<TBlockPart>> spare_;
 };
 
 }  // namespace
@@ -270,22 +329,26 @@ private:
 std::optional<TMemoryImage> ReadTextImageInParallel(THandle file, std::uint64_t size,
                                                     TImageFormat format, int readers,
                                                     TSumMonitor* monitor) {
-    const TChunkLine readLine = ReadingOf(format).ChunkLine;
-    if (readLine == nullptr || size == 0) {
+    const TReading& formatReading = ReadingOf(format);
+    if (formatReading.ChunkLine == nullptr || size == 0) {
         return std::nullopt;
     }
     if (monitor != nullptr) {
         monitor->Begin(size);
     }
-    TJoin join(static_cast<std::size_t>((size + kSumBlockBytes - 1) / kSumBlockBytes), size,
-               readLine, readers);
+    const std::size_t blockBytes = TextBlockBytes();
+    TJoin join(static_cast<std::size_t>((size + blockBytes - 1) / blockBytes), size,
+               {formatReading.ChunkLine, formatReading.ChunkLines});
+    TRangeOptions options;
+    options.Monitor = monitor;
+    options.ShortRead = [&join] { join.MarkOdd(); };
+    options.BlockBytes = blockBytes;
     const bool whole = ReadRange(
         file, 0, size, readers,
-        [&join](int, std::uint64_t offset, const std::uint8_t* bytes, std::size_t count) {
-            join.Read(static_cast<std::size_t>(offset / kSumBlockBytes),
-                      reinterpret_cast<const char*>(bytes), count);
+        [&join, blockBytes](int, std::uint64_t offset, std::uint8_t* bytes, std::size_t count) {
+            join.Read(static_cast<std::size_t>(offset / blockBytes), bytes, count);
         },
-        monitor);
+        options);
     if (monitor != nullptr && monitor->Cancelled()) {
         throw ESumCancelled();
     }

@@ -2,6 +2,7 @@
 // checksum as pairs of hexadecimal digits. The count covers address, data and
 // checksum; the checksum is the one's complement of the sum of the count,
 // address and data bytes.
+#include "engine/HexPairs.h"
 #include "engine/ImageMessages.h"
 #include "engine/ImageParsers.h"
 #include "engine/Messages.h"
@@ -111,6 +112,53 @@ bool SRecordChunkLine(TTextChunk& chunk, std::string_view line) {
         default:
             return true;  // S0: a header, no data
     }
+}
+
+std::size_t SRecordChunkLines(TTextChunk& chunk, const char* text, std::size_t n) {
+    std::size_t pos = 0;
+    alignas(16) std::uint8_t record[RecordPairsRoom(1 + 255)];
+    while (!chunk.Ended && n - pos > 4 && text[pos] == 'S' && text[pos + 1] >= '1' &&
+           text[pos + 1] <= '3') {
+        const char* line = text + pos;
+        const std::size_t addressBytes = static_cast<std::size_t>(line[1] - '0') + 1;
+        const int count = PairValue(line + 2);
+        // At least one byte of data beside the address and the checksum.
+        if (count < static_cast<int>(addressBytes) + 2) {
+            break;
+        }
+        const std::size_t pairs = 1 + static_cast<std::size_t>(count);
+        const std::size_t length = 2 + 2 * pairs;
+        // Whole steps of digits from the line's on, and its line end.
+        if (std::max(2 + RecordPairsReach(pairs), length + 2) > n - pos) {
+            break;
+        }
+        std::size_t next = pos + length + 1;
+        if (line[length] == '\r' && line[length + 1] == '\n') {
+            ++next;
+        } else if (line[length] != '\n') {
+            break;
+        }
+        unsigned sum = 0;
+        if (!DecodeRecordPairs(line + 2, pairs, record, sum) || (sum & 0xFF) != 0xFF) {
+            break;
+        }
+        const std::size_t bytes = static_cast<std::size_t>(count) - addressBytes - 1;
+        const std::uint64_t address = BigEndianValue(record + 1, addressBytes);
+        if (address + bytes - 1 > 0xFFFFFFFFu) {
+            break;
+        }
+        const std::uint8_t* data = record + 1 + addressBytes;
+        if (bytes == 16) {
+            std::memcpy(chunk.Place(), data, 16);  // nearly every record
+        } else {
+            std::memcpy(chunk.Place(), data, bytes);
+        }
+        chunk.Placed(address, bytes, false);
+        ++chunk.DataRecords;
+        chunk.Filled = true;
+        pos = next;
+    }
+    return pos;
 }
 
 }  // namespace kestrum

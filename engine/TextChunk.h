@@ -1,6 +1,6 @@
 // A stretch of whole lines of an Intel HEX or S-record file, read on its own
-// by one of several threads (ParallelText): its data records decoded into a
-// buffer of its own, their addresses kept as runs. What a stretch cannot know
+// by one of several threads (ParallelText): its data records decoded in
+// place of its text, their addresses kept as runs. What a stretch cannot know
 // alone (the base address an earlier 02 or 04 record set, the data records
 // counted before it, whether the end record came before it) is settled when
 // the stretches are joined in file order. Anything out of the ordinary (a
@@ -16,8 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/MemoryImage.h"
-
 namespace kestrum {
 
 class TTextChunk {
@@ -27,29 +25,32 @@ public:
     struct TRun {
         std::uint64_t Address;
         std::uint64_t Size;
-        std::size_t Offset;  // in Bytes()
+        std::size_t Offset;  // from out
         bool Relative;
     };
 
-    // capacity: the most data bytes its text can hold.
-    explicit TTextChunk(std::size_t capacity) { bytes_.resize(capacity); }
+    // out: where the data bytes go, room for the most its text can hold. It
+    // may be the stretch's own text: a line's bytes are fewer than its
+    // digits, so they never reach a line not yet read.
+    explicit TTextChunk(std::uint8_t* out) : out_(out) {}
 
-    // Empty again, for another stretch of at most as many data bytes: its
-    // buffer is kept, with the pages it has touched.
-    void Clear() { *this = TTextChunk(std::move(bytes_)); }
-
-    void AddData(std::uint64_t address, const std::uint8_t* bytes, std::size_t count,
-                 bool relative) {
+    // Where the next data bytes go; Placed counts them in once they are there.
+    std::uint8_t* Place() const { return out_ + used_; }
+    void Placed(std::uint64_t address, std::size_t count, bool relative) {
         if (!runs_.empty() && runs_.back().Relative == relative &&
             runs_.back().Address + runs_.back().Size == address) {
             runs_.back().Size += count;
         } else {
-            runs_.push_back({address, count, used_, relative});
+            NewRun(address, count, relative);
         }
-        std::memcpy(bytes_.data() + used_, bytes, count);
         used_ += count;
     }
-    const std::uint8_t* Bytes() const { return bytes_.data(); }
+    void AddData(std::uint64_t address, const std::uint8_t* bytes, std::size_t count,
+                 bool relative) {
+        std::memmove(Place(), bytes, count);
+        Placed(address, count, relative);
+    }
+    const std::uint8_t* Bytes() const { return out_; }
     std::size_t Used() const { return used_; }
     const std::vector<TRun>& Runs() const { return runs_; }
 
@@ -68,8 +69,10 @@ public:
     std::vector<TCount> Counts;
 
 private:
-    explicit TTextChunk(TImageBytes bytes) : bytes_(std::move(bytes)) {}
-    TImageBytes bytes_;
+    void NewRun(std::uint64_t address, std::size_t count, bool relative) {
+        runs_.push_back({address, count, used_, relative});
+    }
+    std::uint8_t* out_;
     std::size_t used_ = 0;
     std::vector<TRun> runs_;
 };
@@ -79,5 +82,14 @@ private:
 using TChunkLine = bool (*)(TTextChunk& chunk, std::string_view line);
 bool IntelHexChunkLine(TTextChunk& chunk, std::string_view line);
 bool SRecordChunkLine(TTextChunk& chunk, std::string_view line);
+
+// Reads the lines at the start of text that have the shape nearly every line
+// of a file has (a data record ended by LF or CR LF, sound, that lands within
+// its segment) into the stretch, as the format's line would read them one by
+// one; returns how many characters they took, line ends included. The first
+// line it leaves is the format's line's to read.
+using TChunkLines = std::size_t (*)(TTextChunk& chunk, const char* text, std::size_t n);
+std::size_t IntelHexChunkLines(TTextChunk& chunk, const char* text, std::size_t n);
+std::size_t SRecordChunkLines(TTextChunk& chunk, const char* text, std::size_t n);
 
 }  // namespace kestrum

@@ -1,12 +1,13 @@
 // Intel HEX and S-record files read on several threads against the format's
 // parser reading the same text from memory: the same image for random files
-// of several blocks (any line end, blank lines and blanks at the ends of
-// lines, a byte order mark, base and count records, lines across blocks) on
-// 1, 2, 3 and 8 readers; files that only the parser can judge are left to it,
-// so that the image or the text, with its line number, is the parser's; a
-// file cut short while it is read gives the changed-file text.
+// of several blocks (any line end, either case, blank lines and blanks at the
+// ends of lines, a byte order mark, base and count records, lines across
+// blocks) on 1, 2, 3 and 8 readers; files that only the parser can judge are
+// left to it, so that the image or the text, with its line number, is the
+// parser's; a file cut short while it is read gives the changed-file text.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <random>
 #include <string>
@@ -69,8 +70,8 @@ void PutFile(const std::string& text) {
 
 // Random files of about size bytes: data records at rising addresses with
 // jumps, base records (Intel HEX) or a count (S-record), each line ended by
-// LF, CR LF or CR as the file's style says, now and then a blank line or
-// blanks at a line's end.
+// LF, CR LF or CR as the file's style says, now and then in lower case, a
+// blank line or blanks at a line's end.
 struct TTextMaker {
     std::mt19937 random;
     int style;  // 0 LF, 1 CR LF, 2 CR alone, 3 any of them
@@ -82,6 +83,11 @@ struct TTextMaker {
     }
     std::string Line(const std::string& record) {
         std::string line = record;
+        if (Pick(10) == 0) {
+            for (char& c : line) {
+                c = c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
+            }
+        }
         if (Pick(20) == 0) {
             line += Pick(2) ? "  " : "\t ";
         }
@@ -178,6 +184,20 @@ TEST(ParallelTextTest, SameImageAsTheParserOnAnyNumberOfReaders) {
     }
 }
 
+// The last digit of the checksum of a random line that ends in it.
+std::string BadChecksum(std::string t, std::mt19937& r) {
+    const auto lastDigit = [&t](std::size_t lineEnd) {
+        return lineEnd - (t[lineEnd - 1] == '\r' ? 2 : 1);
+    };
+    std::size_t at = t.find('\n', r() % t.size());
+    while (!std::isxdigit(static_cast<unsigned char>(t[lastDigit(at)]))) {
+        at = t.find('\n', at + 1);
+    }
+    at = lastDigit(at);
+    t[at] = t[at] == '0' ? '1' : '0';
+    return t;
+}
+
 // A sound file with one thing changed at a random line: what the file path
 // gives (read on threads, or left to the parser) is what the parser gives.
 TEST(ParallelTextTest, FilesOnlyTheParserCanJudgeGetItsWords) {
@@ -186,12 +206,7 @@ TEST(ParallelTextTest, FilesOnlyTheParserCanJudgeGetItsWords) {
         bool hex;
         std::function<std::string(std::string, std::mt19937&)> change;
     } cases[] = {
-        {"a bad checksum", true,
-         [](std::string t, std::mt19937& r) {
-             const std::size_t at = t.find('\n', r() % t.size());
-             t[at - 1] = t[at - 1] == '0' ? '1' : '0';
-             return t;
-         }},
+        {"a bad checksum", true, BadChecksum},
         {"a character that is no digit", false,
          [](std::string t, std::mt19937& r) {
              t[t.find('\n', r() % t.size()) + 5] = 'x';
@@ -230,6 +245,7 @@ TEST(ParallelTextTest, FilesOnlyTheParserCanJudgeGetItsWords) {
              const std::size_t at = t.find('\n', r() % t.size()) + 1;
              return t.insert(at, test::SRecordLine(3, 0xFFFFFFFE, {1, 2, 3}) + "\n");
          }},
+        {"a bad checksum", false, BadChecksum},
     };
     std::mt19937 random(5);
     for (const auto& c : cases) {
