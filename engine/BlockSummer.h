@@ -41,4 +41,12 @@ private:
     std::uint64_t units_ = 0;
 };
 
+// The total of a block's units as one TBlockSummer adds them up (the block
+// starts at a unit boundary and holds whole units), added on as many as
+// threads threads, the calling one among them, where it is large enough
+// for more threads to add it sooner: a large image's data, which memory
+// rather than the cache hands out, comes faster to several cores at once.
+std::int64_t SumUnitsOnThreads(const TParam& param, const std::uint8_t* bytes, std::size_t count,
+                               int threads);
+
 }  // namespace kestrum

@@ -7,6 +7,7 @@
 #include "engine/BlockSummer.h"
 #include "engine/ImageMessages.h"
 #include "engine/Messages.h"
+#include "engine/RangeReader.h"
 #include "engine/UnitReader.h"
 #include "engine/UnitSize.h"
 
@@ -35,7 +36,14 @@ public:
         }
         const std::size_t whole = count - count % unit_;
         if (whole > 0) {
-            blocks_.Add(bytes, whole);
+            // A large piece on the threads the raw sum would read it on.
+            const int threads = ReadersFor(whole);
+            if (threads > 1) {
+                partsTotal_ +=
+                    static_cast<std::uint64_t>(SumUnitsOnThreads(param_, bytes, whole, threads));
+            } else {
+                blocks_.Add(bytes, whole);
+            }
             if (crc_ != nullptr) {
                 crcRegister_ = crc_->Add(crcRegister_, bytes, whole, crcUnit_);
             }
@@ -64,7 +72,8 @@ public:
     }
 
     std::int64_t Total() const {
-        return static_cast<std::int64_t>(static_cast<std::uint64_t>(blocks_.Total()) + fillTotal_);
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(blocks_.Total()) + fillTotal_ +
+                                         partsTotal_);
     }
 
     std::uint64_t Crc() const { return crc_ != nullptr ? crc_->Value(crcRegister_) : 0; }
@@ -93,6 +102,7 @@ private:
     std::uint8_t carry_[4] = {};
     std::size_t carried_ = 0;
     std::uint64_t fillTotal_ = 0;
+    std::uint64_t partsTotal_ = 0;  // of the pieces added on several threads
 };
 
 // Calls data(segment, first, count) and gap(count) for the pieces of the

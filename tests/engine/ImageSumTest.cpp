@@ -1,11 +1,14 @@
 // Summing an image must give what a plain loop gives over its bytes with the
 // gaps filled, for every unit, byte order and sign, over ranges that start and
-// end in data and in gaps, cut units at segment edges and cross 80000000.
+// end in data and in gaps, cut units at segment edges and cross 80000000, and
+// over a large piece added on several threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
+#include "engine/BlockSummer.h"
 #include "engine/ImageMessages.h"
 #include "engine/ImageSum.h"
 #include "engine/Messages.h"
@@ -95,6 +98,40 @@ TEST(ImageSumTest, EqualsAByteByByteWalkWithTheGapsFilled) {
                 }
             }
         }
+    }
+}
+
+// A piece of several MiB is added on several threads, each a part of its own
+// from a unit boundary: the same total as a plain loop, with the sign taken
+// off in each part, the last part taking what the others leave.
+TEST(ImageSumTest, ALargePieceAddsUpOnSeveralThreadsAsOnOne) {
+    const std::size_t size = (std::size_t{9} << 20) + 40;
+    const TMemoryImage image = RandomImage({{0x1000, size}});
+    const std::uint8_t* bytes = image.Bytes(image.Segments().front());
+    const struct {
+        int unit;
+        bool little, isSigned;
+    } ways[] = {{1, false, true}, {2, true, true}, {4, false, true}, {4, true, false}};
+    for (const auto& w : ways) {
+        const TParam param =
+            test::RangeParam(0x1001, 0x1000 + size - 1 - 11, w.unit, w.little, w.isSigned);
+        std::int64_t expected = 0;
+        for (std::size_t at = 1; at + 11 < size; at += static_cast<std::size_t>(w.unit)) {
+            std::uint8_t unit[4];
+            std::copy(bytes + at, bytes + at + w.unit, unit);
+            if (w.little) {
+                ReverseUnitBytes(param, unit);
+            }
+            expected += DecodeUnit(param, unit);
+        }
+        SCOPED_TRACE("unit " + std::to_string(w.unit) + " little " + std::to_string(w.little) +
+                     " signed " + std::to_string(w.isSigned));
+        const std::size_t whole =
+            (size - 12) / static_cast<std::size_t>(w.unit) * static_cast<std::size_t>(w.unit);
+        for (const int threads : {1, 2, 3, 8}) {
+            EXPECT_EQ(SumUnitsOnThreads(param, bytes + 1, whole, threads), expected) << threads;
+        }
+        EXPECT_EQ(SumImage(image, param, 0xFF).Total, expected);
     }
 }
 
