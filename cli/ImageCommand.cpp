@@ -47,6 +47,16 @@ TFingerprints Fingerprints(const TCommandLine& command, const std::string& fileN
     return prints;
 }
 
+// The image of the sum just taken, kept to the end of the run, never
+// destroyed: the program ends right after, and the system takes a large
+// image's memory back at its end several times faster than the image could
+// give it back page by page. A later sum's image takes the place of an
+// earlier one.
+void KeepUntilTheEnd(TMemoryImage image) {
+    static auto* const kept = new TMemoryImage;
+    *kept = std::move(image);
+}
+
 std::string Span(std::uint32_t first, std::uint32_t last) {
     return FormatPaddedHex(first, 8) + "-" + FormatPaddedHex(last, 8);
 }
@@ -185,6 +195,7 @@ TSumResult SumAsRead(const TCommandLine& command, TSumMonitor& monitor, std::str
             told += msg::NoteText(note) + "\n";
         }
     }
+    KeepUntilTheEnd(std::move(loaded.Image));
     return result;
 }
 
