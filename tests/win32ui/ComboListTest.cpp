@@ -7,6 +7,7 @@
 
 #include "platform/win32/ComboList.h"
 #include "platform/win32/ControlRecord.h"
+#include "tests/win32ui/WindowFont.h"
 
 #include <commctrl.h>
 
@@ -29,14 +30,7 @@ int Width(HWND hwnd) {
 }
 
 int TextWidth(HWND hwnd, const std::string& text) {
-    const std::wstring wide = Widen(text);
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return extent.cx;
+    return test::TextWidth(hwnd, Widen(text));
 }
 
 RECT WorkArea(HWND hwnd) {

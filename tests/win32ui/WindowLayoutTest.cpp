@@ -13,6 +13,7 @@
 #include "app/FormKestrum.h"
 #include "platform/win32/ControlRecord.h"
 #include "platform/win32/Dpi.h"
+#include "tests/win32ui/WindowFont.h"
 #include "texts/Texts.h"
 
 #include <commctrl.h>
@@ -25,19 +26,8 @@ using namespace win32;
 // The smallest text the window draws, in pixels at 96 dpi.
 constexpr int kSmallestText = 11;
 
-HFONT FontOf(HWND hwnd) {
-    return reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
-}
-
-int TextWidth(HWND hwnd, const std::wstring& text) {
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, FontOf(hwnd));
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return extent.cx;
-}
+using test::FontOf;
+using test::TextWidth;
 
 // The character height of the window's font in device pixels.
 int CharacterHeight(HWND hwnd) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/win32ui/WindowFont.h"
 #include "texts/Texts.h"
 
 namespace kestrum {
@@ -29,20 +30,13 @@ RECT ClientRectIn(HWND child, HWND form) {
 
 int FontHeight(HWND hwnd) {
     LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof font, &font);
+    GetObjectW(test::FontOf(hwnd), sizeof font, &font);
     return font.lfHeight;
 }
 
 // The width of the window's text in the font it holds.
 int TextWidth(HWND hwnd) {
-    const std::wstring text = Widen(WindowText(hwnd));
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return extent.cx;
+    return test::TextWidth(hwnd, Widen(WindowText(hwnd)));
 }
 
 // The place asked for holds while the window fits its monitor's work area; a
@@ -210,7 +204,7 @@ TEST(Dpi, AChangeScalesTheFormEveryControlAndTheFont) {
 bool DrawsItsText(HWND hwnd) {
     const std::wstring text = Widen(WindowText(hwnd));
     HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    HGDIOBJ old = SelectObject(dc, test::FontOf(hwnd));
     std::wstring glyphs(text.size(), L'\0');
     const DWORD mapped =
         GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()),
@@ -222,7 +216,7 @@ bool DrawsItsText(HWND hwnd) {
 
 bool HasVariablePitch(HWND hwnd) {
     HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    HGDIOBJ old = SelectObject(dc, test::FontOf(hwnd));
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
@@ -277,8 +271,7 @@ bool DrawsABackslash(HWND hwnd) {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    HGDIOBJ oldFont =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    HGDIOBJ oldFont = SelectObject(dc, test::FontOf(hwnd));
     const RECT all{0, 0, side, side};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     SetTextColor(dc, RGB(0, 0, 0));
