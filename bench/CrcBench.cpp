@@ -35,8 +35,7 @@ using kestrum::bench::TScratchFile;
 using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void Die(const std::string& text) {
-    std::fprintf(stderr, "kestrum-crc-bench: %s\n", text.c_str());
-    std::exit(1);
+    kestrum::bench::Die("kestrum-crc-bench", text);
 }
 
 void WriteRandomFile(const std::string& path, std::uint64_t bytes) {

@@ -36,8 +36,7 @@ using kestrum::bench::RunQuietly;
 constexpr std::uint32_t kBase = 0x08000000;
 
 [[noreturn]] void Die(const std::string& text) {
-    std::fprintf(stderr, "kestrum-image-bench: %s\n", text.c_str());
-    std::exit(1);
+    kestrum::bench::Die("kestrum-image-bench", text);
 }
 
 std::string Hex(std::uint64_t value) {

@@ -1,23 +1,50 @@
 // The files a bench makes to time its runs on, removed when the bench ends,
-// also on an early return.
+// also on an early return and when it fails partway (Die).
 #pragma once
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace kestrum::bench {
 
-struct TScratchFile {
-    std::string path;
-    ~TScratchFile() {
-        if (!path.empty()) {
-            std::remove(path.c_str());
-        }
+// The scratch files and folders there are now: Die ends the program with
+// std::exit, which runs no destructor of main's, so it removes them itself.
+inline std::vector<std::filesystem::path>& LiveScratch() {
+    static std::vector<std::filesystem::path> paths;
+    return paths;
+}
+
+inline void RemoveScratch(std::filesystem::path path) {
+    std::vector<std::filesystem::path>& live = LiveScratch();
+    live.erase(std::remove(live.begin(), live.end(), path), live.end());
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+// Tells why the bench fails, removes its scratch files and ends it.
+[[noreturn]] inline void Die(const char* bench, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", bench, text.c_str());
+    while (!LiveScratch().empty()) {
+        RemoveScratch(LiveScratch().back());
     }
+    std::exit(1);
+}
+
+struct TScratchFile {
+    explicit TScratchFile(std::string name) : path(std::move(name)) {
+        LiveScratch().emplace_back(path);
+    }
+    TScratchFile(const TScratchFile&) = delete;
+    TScratchFile& operator=(const TScratchFile&) = delete;
+    ~TScratchFile() { RemoveScratch(path); }
+    std::string path;
 };
 
 // A folder of its own in the temporary folder, named after the bench and
@@ -27,13 +54,11 @@ struct TScratchDir {
     explicit TScratchDir(const std::string& bench)
         : dir(std::filesystem::temp_directory_path() / (bench + "-" + std::to_string(::getpid()))) {
         std::filesystem::create_directory(dir);
+        LiveScratch().push_back(dir);
     }
     TScratchDir(const TScratchDir&) = delete;
     TScratchDir& operator=(const TScratchDir&) = delete;
-    ~TScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
+    ~TScratchDir() { RemoveScratch(dir); }
 };
 
 }  // namespace kestrum::bench

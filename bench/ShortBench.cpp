@@ -38,8 +38,7 @@ using kestrum::bench::RunQuietly;
 using kestrum::bench::TPair;
 
 [[noreturn]] void Die(const std::string& text) {
-    std::fprintf(stderr, "kestrum-short-bench: %s\n", text.c_str());
-    std::exit(1);
+    kestrum::bench::Die("kestrum-short-bench", text);
 }
 
 void WriteRandomFile(const std::string& path, std::uint64_t bytes, std::mt19937_64& random) {

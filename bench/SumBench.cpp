@@ -74,8 +74,7 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
 }
 
 [[noreturn]] void Die(const std::string& text) {
-    std::fprintf(stderr, "kestrum-bench: %s\n", text.c_str());
-    std::exit(1);
+    kestrum::bench::Die("kestrum-bench", text);
 }
 
 void WriteRandomFile(const std::string& path, std::uint64_t bytes) {
