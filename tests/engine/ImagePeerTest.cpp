@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "engine/ImageReader.h"
 #include "engine/ImageSum.h"
 #include "engine/SumRun.h"
+#include "tests/support/RandomBytes.h"
 #include "tests/support/RangeParam.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -66,15 +66,6 @@ void RunTool(const test::TempDir& dir, const TTool& tool, const std::vector<std:
     const std::string err = dir.Path("tool.err");
     ASSERT_EQ(test::RunProgram(tool.path, args, out, err), 0)
         << tool.name << ": " << test::ReadText(err) << test::ReadText(out);
-}
-
-TBytes RandomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    TBytes bytes(size);
-    for (auto& b : bytes) {
-        b = static_cast<std::uint8_t>(random());
-    }
-    return bytes;
 }
 
 // Calls check(unit, little, signed) for each of the twelve ways of reading units.
@@ -134,8 +125,8 @@ TEST(ImagePeerTest, ObjcopyHexAndSRecordOfABinaryAtALoadAddress) {
     REQUIRE_PEERS(kObjcopy, kSrecCat);
     const test::TempDir dir;
     // One piece across 80000000 and a second one after a gap.
-    const std::vector<TPiece> pieces = {{0x7FFF8000, RandomBytes(70000, 1)},
-                                        {0x80020000, RandomBytes(5000, 2)}};
+    const std::vector<TPiece> pieces = {{0x7FFF8000, test::RandomBytes(70000, 1)},
+                                        {0x80020000, test::RandomBytes(5000, 2)}};
     const TAddressRange ranges[] = {
         {0x7FFF8000, 0x7FFF8000u + 69999},  // the first piece exactly
         {0x7FFFFFF0, 0x80000FFF},           // across 80000000 inside it
@@ -273,7 +264,7 @@ TEST(ImagePeerTest, SRecordsWithoutAnEndRecordFromSrecCat) {
     REQUIRE_PEERS(kSrecCat);
     const test::TempDir dir;
     // A binary has no start address, so srec_cat writes no S7, S8 or S9.
-    const TBytes bytes = RandomBytes(3000, 3);
+    const TBytes bytes = test::RandomBytes(3000, 3);
     const std::string bin = dir.Write("data.bin", bytes);
     for (const char* length : {"2", "3", "4"}) {
         SCOPED_TRACE(std::string("address bytes ") + length);
