@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ImageParsers.h"
@@ -27,6 +27,9 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // which going to sleep and being woken would make many times as long.
 constexpr std::chrono::microseconds kSpin{50};
 constexpr int kLockSpins = 1000;
+
+constexpr std::size_t kOdd = 1;
+constexpr std::size_t kJoined = 2;
 
 // What a reader reads at a time: a quarter of a raw sum's block, as the
 // readers' buffers count among the image's memory, and a join every few
@@ -119,9 +122,19 @@ bool ReadLines(const char* text, std::size_t n, bool fileStart, TTextChunk& chun
 struct TBlockPart {
     explicit TBlockPart(std::uint8_t* out) : chunk(out) {}
     std::string head;
-    std::string tail;
     TTextChunk chunk;
     std::size_t at = 0;  // where its bytes go in the image, once joined
+    // The line that runs across from the block before.
+    std::vector<std::uint8_t> acrossBytes;
+    TTextChunk across{nullptr};
+    std::size_t acrossAt = 0;
+};
+
+// The start of a block's last line, which ends in the block after, handed on
+// to the reader of that block as soon as the block is in.
+struct TBlockTail {
+    std::string text;
+    std::atomic<bool> in{false};
 };
 
 // The stretches joined in file order as the blocks come in from the readers.
@@ -134,20 +147,20 @@ struct TBlockPart {
 class TJoin {
 public:
     TJoin(std::size_t blocks, std::uint64_t fileSize, TLineReading reading)
-        : parts_(blocks, nullptr), reading_(reading) {
+        : parts_(blocks, nullptr), tails_(blocks), reading_(reading) {
         bytes_.resize(static_cast<std::size_t>(std::min(TextDataLimit(fileSize), kMaxImageBytes)));
     }
 
-    bool Odd() const { return odd_.load(std::memory_order_relaxed); }
+    bool Odd() const { return (progress_.load(std::memory_order_relaxed) & kOdd) != 0; }
 
     // Leaves the file to the parser: also where a block before one that
     // waits will never come, as its read fell short.
     void MarkOdd() {
         {
             const std::lock_guard lock(mutex_);
-            odd_.store(true, std::memory_order_relaxed);
+            progress_.fetch_or(kOdd, std::memory_order_relaxed);
         }
-        joinMoved_.notify_all();
+        progress_.notify_all();
     }
 
     void Read(std::size_t index, std::uint8_t* bytes, std::size_t n) {
@@ -164,14 +177,20 @@ public:
             return;
         }
         try {
+            tails_[index].text.assign(text + tail, n - tail);
+            tails_[index].in.store(true, std::memory_order_release);
             TBlockPart part(bytes);
             part.head.assign(text, head);
-            part.tail.assign(text + tail, n - tail);
-            if (!ReadLines(text + head, tail - head, first, part.chunk, reading_)) {
+            if (!ReadLines(text + head, tail - head, first, part.chunk, reading_) ||
+                !ReadAcross(index, part)) {
                 MarkOdd();
                 return;
             }
             if (JoinedInTurn(index, part)) {
+                if (part.across.Used() > 0) {
+                    std::memcpy(bytes_.data() + part.acrossAt, part.across.Bytes(),
+                                part.across.Used());
+                }
                 std::memcpy(bytes_.data() + part.at, part.chunk.Bytes(), part.chunk.Used());
             }
         } catch (const std::bad_alloc&) {
@@ -195,6 +214,31 @@ private:
         bool Ended = false;
     };
 
+    // Reads the line across from the block before, outside the join's lock,
+    // once its start has come in, which the reader of that block hands on
+    // as soon as it has read the block; false where the line says no, or
+    // the file is left to the parser before the start comes (a read that
+    // fell short).
+    bool ReadAcross(std::size_t index, TBlockPart& part) {
+        if (index == 0) {
+            return true;
+        }
+        TBlockTail& before = tails_[index - 1];
+        while (!before.in.load(std::memory_order_acquire)) {
+            if (Odd()) {
+                return false;
+            }
+            std::this_thread::yield();
+        }
+        before.text += part.head;
+        part.acrossBytes.resize(before.text.size() / 2 + 1);
+        part.across.Restart(part.acrossBytes.data());
+        const bool read =
+            ReadLines(before.text.data(), before.text.size(), false, part.across, reading_);
+        std::string().swap(before.text);
+        return read;
+    }
+
     // Hands the part to the join, joins what has come in file order, and
     // waits until the part itself has been joined; false where the file is
     // left to the parser.
@@ -211,28 +255,28 @@ private:
             parts_[index] = &part;
             const std::size_t before = next_;
             JoinInOrder();
-            if (next_ != before || Odd()) {
-                joined_.store(next_, std::memory_order_release);
-                joinMoved_.notify_all();
+            if (next_ != before) {
+                progress_.store(next_ * kJoined | (progress_.load() & kOdd),
+                                std::memory_order_release);
             }
         }
+        progress_.notify_all();
         // The blocks before this one are being read by the other readers
-        // just now.
+        // just now. Its place is settled once the count of those joined
+        // passes it; once the file is left to the parser, no part is
+        // joined any more, and none is looked at.
         const auto spinUntil = std::chrono::steady_clock::now() + kSpin;
-        for (int spin = 1; !Odd(); ++spin) {
-            if (joined_.load(std::memory_order_acquire) > index) {
-                return true;  // its place settled before joined_ moved past it
+        bool sleeps = false;
+        for (int spin = 1;; ++spin) {
+            const std::size_t progress = progress_.load(std::memory_order_acquire);
+            if ((progress & kOdd) != 0 || progress / kJoined > index) {
+                return (progress & kOdd) == 0;
             }
-            if (spin % 256 == 0 && std::chrono::steady_clock::now() > spinUntil) {
-                break;
+            sleeps = sleeps || (spin % 256 == 0 && std::chrono::steady_clock::now() > spinUntil);
+            if (sleeps) {
+                progress_.wait(progress, std::memory_order_acquire);
             }
         }
-        std::unique_lock lock(mutex_);
-        joinMoved_.wait(lock, [&] { return next_ > index || Odd(); });
-        if (next_ <= index) {
-            parts_[index] = nullptr;  // never to be joined now
-        }
-        return next_ > index && !Odd();
     }
 
     // Joins the parts that follow on from those joined, under the lock. A
@@ -242,28 +286,20 @@ private:
         try {
             JoinWhatCame();
         } catch (const std::bad_alloc&) {
-            odd_.store(true, std::memory_order_relaxed);
+            progress_.fetch_or(kOdd, std::memory_order_relaxed);
         }
     }
 
     void JoinWhatCame() {
         while (next_ < parts_.size() && parts_[next_] != nullptr && !Odd()) {
             TBlockPart& joined = *parts_[next_];
-            if (next_ > 0) {
-                // The line that runs across the two blocks, read here.
-                across_ = std::move(tail_) + joined.head;
-                acrossBytes_.resize(across_.size() / 2 + 1);
-                TTextChunk line(acrossBytes_.data());
-                if (!ReadLines(across_.data(), across_.size(), false, line, reading_) ||
-                    !Add(line)) {
-                    odd_.store(true, std::memory_order_relaxed);
-                    return;
-                }
-                std::memcpy(bytes_.data() + placed_ - line.Used(), line.Bytes(), line.Used());
+            if (!Add(joined.across)) {
+                progress_.fetch_or(kOdd, std::memory_order_relaxed);
+                return;
             }
-            tail_ = std::move(joined.tail);
+            joined.acrossAt = placed_ - joined.across.Used();
             if (!Add(joined.chunk)) {
-                odd_.store(true, std::memory_order_relaxed);
+                progress_.fetch_or(kOdd, std::memory_order_relaxed);
                 return;
             }
             joined.at = placed_ - joined.chunk.Used();
@@ -308,16 +344,14 @@ private:
         return true;
     }
 
-    std::vector<TBlockPart*> parts_;  // those come in and not yet joined, on their readers' stacks
+    std::vector<TBlockPart*> parts_;
+    std::vector<TBlockTail> tails_;  // those come in and not yet joined, on their readers' stacks
     TLineReading reading_;
-    std::atomic<bool> odd_{false};
     std::mutex mutex_;
-    std::condition_variable joinMoved_;
-    std::size_t next_ = 0;                // the next block to join
-    std::atomic<std::size_t> joined_{0};  // next_, for a reader to watch without the lock
-    std::string tail_;                    // of the block joined last
-    std::string across_;
-    std::vector<std::uint8_t> acrossBytes_;
+    std::size_t next_ = 0;  // the next block to join
+    // next_ * kJoined, plus kOdd once the file is left to the parser: what
+    // a reader watches without the lock, changed only under it.
+    std::atomic<std::size_t> progress_{0};
     TState state_;
     TImageBytes bytes_;
     std::size_t placed_ = 0;

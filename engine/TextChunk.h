@@ -34,6 +34,16 @@ public:
     // digits, so they never reach a line not yet read.
     explicit TTextChunk(std::uint8_t* out) : out_(out) {}
 
+    // Empty again, for another stretch, keeping what its lists have taken.
+    void Restart(std::uint8_t* out) {
+        Filled = Ended = SetsBase = Linear = false;
+        Base = DataRecords = 0;
+        Counts.clear();
+        out_ = out;
+        used_ = 0;
+        runs_.clear();
+    }
+
     // Where the next data bytes go; Placed counts them in once they are there.
     std::uint8_t* Place() const { return out_ + used_; }
     void Placed(std::uint64_t address, std::size_t count, bool relative) {
