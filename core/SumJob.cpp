@@ -49,7 +49,12 @@ void TSumJob::Run() {
     const TFileSource source(file_.Handle());
     loaded->Format = image_->Format;
     loaded->Stamp = source.Stamp();
-    loaded->Image = ReadImage(source, image_->Format, &monitor_);
+    try {
+        loaded->Image = ReadImage(source, image_->Format, &monitor_);
+    } catch (const ESumError&) {
+        file_.RequireUnchanged();  // a record that failed as the file changed
+        throw;
+    }
     file_.RequireUnchanged();
     read_ = std::move(loaded);
     if (image_->Sum) {

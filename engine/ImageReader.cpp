@@ -154,7 +154,12 @@ TLoadedImage LoadImageFile(const std::string& fileName, TImageChoice choice, TSu
     loaded.Stamp = source.Stamp();
     loaded.Format = ChooseImageFormat(source, choice, fileName);
     if (loaded.Format != TImageFormat::Raw) {
-        loaded.Image = ReadImage(source, loaded.Format, monitor);
+        try {
+            loaded.Image = ReadImage(source, loaded.Format, monitor);
+        } catch (const ESumError&) {
+            file.RequireUnchanged();  // a record that failed as the file changed
+            throw;
+        }
     }
     file.RequireUnchanged();
     return loaded;
