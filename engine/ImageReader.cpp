@@ -117,13 +117,13 @@ TMemoryImage ReadImage(const TImageSource& source, TImageFormat format, TSumMoni
     if (reading.Parse == nullptr) {
         return {};  // Raw: no image
     }
-    // A text file of several blocks is read on the raw sum's readers, unless
-    // it holds what only the parser can judge.
-    const int readers = ReadersFor(source.Size());
-    if (reading.ChunkLine != nullptr && source.Handle() != kInvalidHandle && readers > 1) {
+    // A text file is read on the raw sum's readers, also on one, which reads
+    // its common lines the quick way, unless it holds what only the parser
+    // can judge.
+    if (reading.ChunkLine != nullptr && source.Handle() != kInvalidHandle) {
         try {
             if (std::optional<TMemoryImage> image = ReadTextImageInParallel(
-                    source.Handle(), source.Size(), format, readers, monitor)) {
+                    source.Handle(), source.Size(), format, ReadersFor(source.Size()), monitor)) {
                 return std::move(*image);
             }
         } catch (const TImageConflict& conflict) {
