@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -160,7 +161,7 @@ public:
             const std::lock_guard lock(mutex_);
             progress_.fetch_or(kOdd, std::memory_order_relaxed);
         }
-        progress_.notify_all();
+        joinMoved_.notify_all();
     }
 
     void Read(std::size_t index, std::uint8_t* bytes, std::size_t n) {
@@ -243,6 +244,7 @@ private:
     // waits until the part itself has been joined; false where the file is
     // left to the parser.
     bool JoinedInTurn(std::size_t index, TBlockPart& part) {
+        bool wake = false;
         {
             bool held = mutex_.try_lock();
             for (int spin = 0; spin < kLockSpins && !held; ++spin) {
@@ -259,24 +261,33 @@ private:
                 progress_.store(next_ * kJoined | (progress_.load() & kOdd),
                                 std::memory_order_release);
             }
+            wake = sleepers_ > 0;
         }
-        progress_.notify_all();
+        if (wake) {
+            joinMoved_.notify_all();
+        }
         // The blocks before this one are being read by the other readers
         // just now. Its place is settled once the count of those joined
         // passes it; once the file is left to the parser, no part is
         // joined any more, and none is looked at.
+        const auto settled = [this, index](std::size_t progress) {
+            return (progress & kOdd) != 0 || progress / kJoined > index;
+        };
         const auto spinUntil = std::chrono::steady_clock::now() + kSpin;
-        bool sleeps = false;
         for (int spin = 1;; ++spin) {
             const std::size_t progress = progress_.load(std::memory_order_acquire);
-            if ((progress & kOdd) != 0 || progress / kJoined > index) {
+            if (settled(progress)) {
                 return (progress & kOdd) == 0;
             }
-            sleeps = sleeps || (spin % 256 == 0 && std::chrono::steady_clock::now() > spinUntil);
-            if (sleeps) {
-                progress_.wait(progress, std::memory_order_acquire);
+            if (spin % 256 == 0 && std::chrono::steady_clock::now() > spinUntil) {
+                break;
             }
         }
+        std::unique_lock lock(mutex_);
+        ++sleepers_;
+        joinMoved_.wait(lock, [&] { return settled(progress_.load(std::memory_order_relaxed)); });
+        --sleepers_;
+        return (progress_.load(std::memory_order_relaxed) & kOdd) == 0;
     }
 
     // Joins the parts that follow on from those joined, under the lock. A
@@ -348,6 +359,8 @@ private:
     std::vector<TBlockTail> tails_;  // those come in and not yet joined, on their readers' stacks
     TLineReading reading_;
     std::mutex mutex_;
+    std::condition_variable joinMoved_;  // for the readers that sleep for their turn
+    int sleepers_ = 0;
     std::size_t next_ = 0;  // the next block to join
     // next_ * kJoined, plus kOdd once the file is left to the parser: what
     // a reader watches without the lock, changed only under it.
