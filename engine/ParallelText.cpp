@@ -270,7 +270,7 @@ private:
         // just now. Its place is settled once the count of those joined
         // passes it; once the file is left to the parser, no part is
         // joined any more, and none is looked at.
-        const auto settled = [this, index](std::size_t progress) {
+        const auto settled = [index](std::size_t progress) {
             return (progress & kOdd) != 0 || progress / kJoined > index;
         };
         const auto spinUntil = std::chrono::steady_clock::now() + kSpin;
