@@ -225,11 +225,17 @@ private:
             return true;
         }
         TBlockTail& before = tails_[index - 1];
+        // Its read is under way just now; a read from a disk may take long.
+        const auto yieldUntil = std::chrono::steady_clock::now() + kSpin;
         while (!before.in.load(std::memory_order_acquire)) {
             if (Odd()) {
                 return false;
             }
-            std::this_thread::yield();
+            if (std::chrono::steady_clock::now() < yieldUntil) {
+                std::this_thread::yield();
+            } else {
+                std::this_thread::sleep_for(kSpin);
+            }
         }
         before.text += part.head;
         part.acrossBytes.resize(before.text.size() / 2 + 1);
