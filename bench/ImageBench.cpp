@@ -12,7 +12,8 @@
 //
 //   kestrum-image-bench [--size-mib N] [--repeat N] [--srec-cat PATH] [--sum PATH]
 //
-// The files are made in $TMPDIR and removed afterwards.
+// The files are made in $TMPDIR and removed afterwards; the bench waits until
+// their change times are a few seconds old, as kestrum-short-bench does.
 #include <unistd.h>
 
 #include <cstdio>
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
                              Hex(kestrum::bench::kElfDataOffset + std::uint64_t{bytes} - 1)}},
                            {"the raw sum of its bytes"},
                            {1.5}});
+    kestrum::bench::WaitUntilChangesAreOld({hex, srec, elf});
     RunQuietly(comparisons.front().references.front());  // the files into the page cache
     for (long round = 0; round < repeat; ++round) {
         for (TComparison& c : comparisons) {

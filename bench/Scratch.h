@@ -2,14 +2,17 @@
 // also on an early return and when it fails partway (Die).
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace kestrum::bench {
@@ -60,5 +63,30 @@ struct TScratchDir {
     TScratchDir& operator=(const TScratchDir&) = delete;
     ~TScratchDir() { RemoveScratch(dir); }
 };
+
+// Waits until the files' change times are a few seconds old: within three
+// seconds of a change, a file's times may stay as they were through another
+// one, so kestrum-sum watches such a file while it reads it, and that watch
+// takes the kernel milliseconds to end, which a bench of the reading itself
+// would time as well.
+inline void WaitUntilChangesAreOld(const std::vector<std::string>& paths) {
+    const auto now = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    for (;;) {
+        double newest = 0;
+        for (const std::string& path : paths) {
+            struct stat info {};
+            if (::stat(path.c_str(), &info) == 0) {
+                newest = std::max(newest, info.st_ctim.tv_sec + info.st_ctim.tv_nsec / 1e9);
+            }
+        }
+        if (now() - newest >= 3.5) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
 
 }  // namespace kestrum::bench

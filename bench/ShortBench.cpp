@@ -12,10 +12,8 @@
 // leave its times as they are); it then times, for information, the same
 // files once their times are new. Each round times each pair back to back; a
 // figure is the median of the rounds (7 by default).
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +21,6 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/BenchProcess.h"
@@ -74,23 +71,6 @@ double SecondsOfAll(const std::vector<std::vector<std::string>>& commands) {
         seconds += run.seconds;
     }
     return seconds;
-}
-
-// The newest change time of the files, in seconds of the system clock.
-double NewestChange(const std::vector<std::string>& paths) {
-    double newest = 0;
-    for (const std::string& path : paths) {
-        struct stat info {};
-        if (::stat(path.c_str(), &info) == 0) {
-            newest = std::max(newest, info.st_ctim.tv_sec + info.st_ctim.tv_nsec / 1e9);
-        }
-    }
-    return newest;
-}
-
-double Now() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 }  // namespace
@@ -145,9 +125,7 @@ int main(int argc, char** argv) {
     for (const TLarge& l : large) {
         all.push_back(l.path);
     }
-    while (Now() - NewestChange(all) < 3.5) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    kestrum::bench::WaitUntilChangesAreOld(all);
     std::printf(
         "%ld files of 4 KiB; 1 MiB and 64 MiB cached, read on %d and %d threads "
         "(processors this process may use: %d); median of %ld rounds\n",
