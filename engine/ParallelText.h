@@ -1,10 +1,11 @@
 // Reading an Intel HEX or S-record file on several threads: the raw sum's
 // readers (ReadRange) take its blocks in file order, each thread reads the
-// whole lines of its block into a stretch of its own (TTextChunk), and the
-// stretches are joined in file order as they come in, the lines that run
-// across two blocks read at the join. Each stretch's bytes go straight to
-// their place in the image, so that the image is built once, its pages
-// touched by the threads that fill them.
+// whole lines of its block into a stretch of its own (TTextChunk), decoded
+// in place of their text, and the line that runs across from the block
+// before; the stretches are joined in file order as they come in. Once its
+// stretch is joined, a thread copies its bytes to their place in the image,
+// so that the image is built once, its pages touched by the threads that
+// fill them.
 #pragma once
 
 #include <cstdint>
