@@ -5,6 +5,7 @@
 // eight as one word, tests them all at once and packs their bytes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -174,6 +175,21 @@ constexpr std::size_t RecordPairsReach(std::size_t pairs) {
 }
 constexpr std::size_t RecordPairsRoom(std::size_t pairs) {
     return (pairs + 15) / 16 * 16;
+}
+
+// The length with its line end (LF or CR LF) of a common record's line:
+// length characters from line on, the first of its digits at first. 0 where
+// the text, room characters from line on, holds less than the line's end
+// or than the whole steps DecodeRecordPairs reads, or the line ends otherwise.
+inline std::size_t CommonLineLength(const char* line, std::size_t first, std::size_t pairs,
+                                    std::size_t length, std::size_t room) {
+    if (std::max(first + RecordPairsReach(pairs), length + 2) > room) {
+        return 0;
+    }
+    if (line[length] == '\r' && line[length + 1] == '\n') {
+        return length + 2;
+    }
+    return line[length] == '\n' ? length + 1 : 0;
 }
 
 // DecodePairsTo for a whole record at once, where the text goes on at least

@@ -159,16 +159,11 @@ std::size_t IntelHexChunkLines(TTextChunk& chunk, const char* text, std::size_t 
         }
         const std::size_t pairs = 5 + static_cast<std::size_t>(count);
         const std::size_t length = 1 + 2 * pairs;
-        // Whole steps of digits from the line's on, and its line end.
-        if (std::max(1 + RecordPairsReach(pairs), length + 2) > n - pos) {
+        const std::size_t lineLength = CommonLineLength(line, 1, pairs, length, n - pos);
+        if (lineLength == 0) {
             break;
         }
-        std::size_t next = pos + length + 1;
-        if (line[length] == '\r' && line[length + 1] == '\n') {
-            ++next;
-        } else if (line[length] != '\n') {
-            break;
-        }
+        const std::size_t next = pos + lineLength;
         unsigned sum = 0;
         if (!DecodeRecordPairs(line + 1, pairs, record, sum) || (sum & 0xFF) != 0 ||
             record[3] != kData) {

@@ -128,16 +128,11 @@ std::size_t SRecordChunkLines(TTextChunk& chunk, const char* text, std::size_t n
         }
         const std::size_t pairs = 1 + static_cast<std::size_t>(count);
         const std::size_t length = 2 + 2 * pairs;
-        // Whole steps of digits from the line's on, and its line end.
-        if (std::max(2 + RecordPairsReach(pairs), length + 2) > n - pos) {
+        const std::size_t lineLength = CommonLineLength(line, 2, pairs, length, n - pos);
+        if (lineLength == 0) {
             break;
         }
-        std::size_t next = pos + length + 1;
-        if (line[length] == '\r' && line[length + 1] == '\n') {
-            ++next;
-        } else if (line[length] != '\n') {
-            break;
-        }
+        const std::size_t next = pos + lineLength;
         unsigned sum = 0;
         if (!DecodeRecordPairs(line + 2, pairs, record, sum) || (sum & 0xFF) != 0xFF) {
             break;
