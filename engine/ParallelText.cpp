@@ -159,7 +159,7 @@ public:
     void MarkOdd() {
         {
             const std::lock_guard lock(mutex_);
-            progress_.fetch_or(kOdd, std::memory_order_relaxed);
+            progress_.fetch_or(kOdd, std::memory_order_release);
         }
         joinMoved_.notify_all();
     }
@@ -303,7 +303,7 @@ private:
         try {
             JoinWhatCame();
         } catch (const std::bad_alloc&) {
-            progress_.fetch_or(kOdd, std::memory_order_relaxed);
+            progress_.fetch_or(kOdd, std::memory_order_release);
         }
     }
 
@@ -311,12 +311,12 @@ private:
         while (next_ < parts_.size() && parts_[next_] != nullptr && !Odd()) {
             TBlockPart& joined = *parts_[next_];
             if (!Add(joined.across)) {
-                progress_.fetch_or(kOdd, std::memory_order_relaxed);
+                progress_.fetch_or(kOdd, std::memory_order_release);
                 return;
             }
             joined.acrossAt = placed_ - joined.across.Used();
             if (!Add(joined.chunk)) {
-                progress_.fetch_or(kOdd, std::memory_order_relaxed);
+                progress_.fetch_or(kOdd, std::memory_order_release);
                 return;
             }
             joined.at = placed_ - joined.chunk.Used();
@@ -369,7 +369,10 @@ private:
     int sleepers_ = 0;
     std::size_t next_ = 0;  // the next block to join
     // next_ * kJoined, plus kOdd once the file is left to the parser: what
-    // a reader watches without the lock, changed only under it.
+    // a reader watches without the lock, changed only under it. Both are
+    // set with release: a reader that sees either one leaves, and its part
+    // on its stack goes, so the join's last look at that part must come
+    // before.
     std::atomic<std::size_t> progress_{0};
     TState state_;
     TImageBytes bytes_;

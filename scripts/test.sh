@@ -62,9 +62,11 @@ stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 build sanitize
 ctest --preset sanitize -j "$jobs"
 
-stage "engine and window-core tests under ThreadSanitizer"
+stage "engine, parallel reading and window-core tests under ThreadSanitizer"
 build tsan
-TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/engine/kestrum_engine_tests --gtest_brief=1
+for program in kestrum_engine_tests kestrum_changing_file_tests; do
+  TSAN_OPTIONS=halt_on_error=1 "build/tsan/tests/engine/$program" --gtest_brief=1
+done
 for program in kestrum_core_tests kestrum_core_slow_tests; do
   TSAN_OPTIONS=halt_on_error=1 "build/tsan/tests/core/$program" --gtest_brief=1
 done
