@@ -88,6 +88,30 @@ inline __m128i PairLanes(__m128i chars, __m128i& bad) {
     return _mm_and_si128(_mm_or_si128(_mm_slli_epi16(values, 4), _mm_srli_epi16(values, 8)),
                          _mm_set1_epi16(0xFF));
 }
+
+// The whole steps of 16 pairs from pair i on: each loads its 32 digits
+// before it stores their bytes at out + its first pair, adds the bytes into
+// sums and marks a character that is no digit in bad. Returns the pair after
+// the last step.
+inline std::size_t DecodeSteps(const char* digits, std::size_t i, std::size_t pairs,
+                               std::uint8_t* out, __m128i& bad, __m128i& sums) {
+    for (; i + 16 <= pairs; i += 16) {
+        const char* at = digits + 2 * i;
+        const __m128i first = PairLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), bad);
+        const __m128i second =
+            PairLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), bad);
+        const __m128i bytes = _mm_packus_epi16(first, second);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
+    }
+    return i;
+}
+
+// The two halves of sums added.
+inline unsigned SumOfLanes(__m128i sums) {
+    return static_cast<unsigned>(_mm_cvtsi128_si32(sums)) +
+           static_cast<unsigned>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+}
 #endif
 
 // The digit rules as a table: 0..15, or -1 for a character that is no digit.
@@ -123,21 +147,11 @@ inline bool DecodePairsTo(const char* digits, std::size_t pairs, std::uint8_t* o
     if (pairs >= 16) {
         __m128i bad = _mm_setzero_si128();
         __m128i sums = _mm_setzero_si128();
-        for (; i + 16 <= pairs; i += 16) {
-            const char* at = digits + 2 * i;
-            const __m128i first =
-                hexpairs::PairLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), bad);
-            const __m128i second = hexpairs::PairLanes(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), bad);
-            const __m128i bytes = _mm_packus_epi16(first, second);
-            sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
-        }
+        i = hexpairs::DecodeSteps(digits, i, pairs, out, bad, sums);
         if (_mm_movemask_epi8(bad) != 0) {
             return false;
         }
-        sum += static_cast<unsigned>(_mm_cvtsi128_si32(sums)) +
-               static_cast<unsigned>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+        sum += hexpairs::SumOfLanes(sums);
     }
 #endif
     std::uint64_t lanesSum = 0;  // no lane passes 0xFFFF within 256 pairs
@@ -205,13 +219,7 @@ inline bool DecodeRecordPairs(const char* digits, std::size_t pairs, std::uint8_
     };
     __m128i bad = _mm_setzero_si128();
     __m128i sums = _mm_setzero_si128();
-    std::size_t i = 0;
-    for (; i + 16 <= pairs; i += 16) {
-        const __m128i bytes =
-            _mm_packus_epi16(PairLanes(load(i), bad), PairLanes(load(i + 8), bad));
-        sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
-    }
+    const std::size_t i = hexpairs::DecodeSteps(digits, 0, pairs, out, bad, sums);
     if (i < pairs) {
         // The last pairs of fewer than 16: what lies past them counts for nothing.
         const std::size_t rest = pairs - i;
@@ -235,8 +243,7 @@ inline bool DecodeRecordPairs(const char* digits, std::size_t pairs, std::uint8_
     if (_mm_movemask_epi8(bad) != 0) {
         return false;
     }
-    sum += static_cast<unsigned>(_mm_cvtsi128_si32(sums)) +
-           static_cast<unsigned>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    sum += hexpairs::SumOfLanes(sums);
     return true;
 #else
     return DecodePairsTo(digits, pairs, out, sum);
